@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace quarvel {
@@ -21,34 +22,45 @@ inline constexpr std::size_t kStressColumns = 2000;
 
 // Stress values by row and column; a cell never stored reads 0.0.
 //
-// Each row keeps its values in runs of consecutive columns. The collection
-// pass only ever moves to higher columns, so a row that receives a value in
-// every column is one run of plain doubles, and a row with gaps pays one run
-// header per gap: memory follows the values stored, however far apart their
-// columns lie. The nominal rows are reserved for the nominal columns up
-// front, so a run within them allocates nothing while it reads.
+// A row's first values are cells of one log that all rows share, 16 bytes
+// each and linked newest first, so that a report listing a great many
+// elements with a value or two each costs little per value. A row that
+// gathers kCellsPerRow cells gets a dense row for the values that follow:
+// runs of consecutive columns, 8 bytes a value plus one run header per gap.
+// The collection pass only ever moves to higher columns, so a row with a
+// value in every column is one run. The nominal rows start out dense,
+// reserved for the nominal columns, so a run within them allocates nothing
+// while it reads.
 class StressTable {
  public:
+  static constexpr std::size_t kCellsPerRow = 32;
+  // Columns past the largest frequencyCount are never written out.
+  static constexpr std::size_t kColumnLimit = 0x7FFFFFFF;
+
   StressTable();
+  void reserveRows(std::size_t rows);  // the rows the element list uses, so they need not grow
   void store(std::size_t row, std::size_t column, double value);
   double at(std::size_t row, std::size_t column) const;
-  std::size_t runCount() const;  // runs in all rows: one per gap, for tests
+  // Every column of a row below columns.size(), 0.0 where nothing was stored.
+  void readRow(std::size_t row, std::span<double> columns) const;
+  std::size_t runCount() const;   // runs in all dense rows: one per gap, for tests
+  std::size_t cellCount() const { return cellTotal_; }  // cells in the log, for tests
 
  private:
   struct Run {
     std::size_t firstColumn;
-    std::size_t firstValue;  // index of its first value in Row::values
+    std::size_t firstValue;  // index of its first value in DenseRow::values
   };
-  // A row's values in chunks: growing never copies them. The first chunk
-  // holds 8 values and each further one twice as many, up to 1024, so a row
-  // with few values takes little, and a long row wastes at most one chunk.
+  // A dense row's values in chunks: growing never copies them. The first
+  // chunk holds 8 values and each further one twice as many, up to 1024, so
+  // a short row takes little, and a long row wastes at most one chunk.
   class Values {
    public:
     static constexpr std::size_t kChunk = 1024;
     static constexpr std::size_t kSmallChunks = 7;  // 8, 16, ..., 512: 1016 values
     std::size_t size() const { return size_; }
     double& operator[](std::size_t i) { return slot(i); }
-    double operator[](std::size_t i) const { return const_cast<Values*>(this)->slot(i); }
+    const double& operator[](std::size_t i) const { return const_cast<Values*>(this)->slot(i); }
     void reserve(std::size_t count);
     void push_back(double value);
     void insert(std::size_t at, double value);
@@ -71,14 +83,40 @@ class StressTable {
     std::vector<std::unique_ptr<double[]>> chunks_;
     std::size_t size_ = 0;
   };
-  struct Row {
+  struct DenseRow {
     std::vector<Run> runs;  // by column
     Values values;
     std::size_t runLength(std::size_t r) const {
       return (r + 1 < runs.size() ? runs[r + 1].firstValue : values.size()) - runs[r].firstValue;
     }
+    void store(std::size_t column, double value);
+    const double* find(std::size_t column) const;  // null where not stored
   };
-  std::vector<Row> rows_;
+
+  static constexpr std::uint32_t kNoCell = 0xFFFFFFFFu;
+  struct Cell {
+    double value;
+    std::uint32_t column;
+    std::uint32_t previous;  // the row's cell before this one, or kNoCell
+  };
+  // Where a row's values are. Its cells come first; once it has
+  // kCellsPerRow of them, every later value goes to its dense row, whose
+  // values are thus newer than any of its cells.
+  struct RowEntry {
+    std::uint32_t newestCell = kNoCell;
+    std::uint32_t state = 0;  // below kCellsPerRow: its cell count; from it on: kCellsPerRow + its dense row
+    bool isDense() const { return state >= kCellsPerRow; }
+    std::size_t denseRow() const { return state - kCellsPerRow; }
+  };
+  static constexpr std::size_t kCellChunk = 4096;  // 64 KiB of cells: the log grows without copying
+  Cell& cell(std::uint32_t i) { return cellChunks_[i / kCellChunk][i % kCellChunk]; }
+  const Cell& cell(std::uint32_t i) const { return cellChunks_[i / kCellChunk][i % kCellChunk]; }
+  void makeDense(RowEntry& entry);
+
+  std::vector<RowEntry> rows_;
+  std::vector<DenseRow> denseRows_;
+  std::vector<std::unique_ptr<Cell[]>> cellChunks_;
+  std::size_t cellTotal_ = 0;
 };
 
 struct RunTables {
@@ -101,13 +139,9 @@ struct RunTables {
 
   // Identifier -> row, an open-addressed hash table (a power of two in
   // size, at most half full), for the lookup of every pair the collection
-  // reads.
-  struct HashSlot {
-    std::int32_t identifier;
-    std::uint32_t row;  // kNoRow: empty
-  };
-  static constexpr std::uint32_t kNoRow = 0xFFFFFFFFu;
-  std::vector<HashSlot> elementHash;
+  // reads. A slot holds only the row: its identifier is elementList[row].
+  static constexpr std::uint32_t kNoRow = 0xFFFFFFFFu;  // an empty slot
+  std::vector<std::uint32_t> elementHash;
 };
 
 extern RunTables runTables;
