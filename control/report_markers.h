@@ -18,7 +18,4 @@ inline constexpr std::string_view kStopFatalErrors = "TOTAL FATAL ERRORS";
 inline constexpr std::string_view kVonMisesMarker = "VON MISES STRESS";
 inline constexpr std::string_view kMaximumMarker = "MAXIMUM";
 
-// Every header search stops after this many lines.
-inline constexpr int kHeaderSearchLimit = 5'000'000;
-
 }  // namespace quarvel

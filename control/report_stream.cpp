@@ -3,7 +3,11 @@
 
 #include "control/decimal_number.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 #include <bit>
 #include <cstring>
@@ -39,15 +43,44 @@ constexpr std::size_t kInPlaceNumberLimit = 4096;
 
 }  // namespace
 
+namespace {
+
+// Opens `name` for binary reading when it is a regular file. The run rewinds
+// the report and reads it to its end, so a directory, a pipe, a device or a
+// socket is refused. The test is made on the opened file, and the open does
+// not block: a FIFO with no writer would otherwise hold the run at open.
+std::FILE* openRegularFile(const char* name) {
+#if defined(_WIN32)
+  std::FILE* file = std::fopen(name, "rb");
+  if (file == nullptr) return nullptr;
+  struct _stat64 info {};
+  if (_fstat64(_fileno(file), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
+#else
+  int descriptor = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return nullptr;
+  struct stat info {};
+  int flags = fcntl(descriptor, F_GETFL);
+  if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+      fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    close(descriptor);
+    return nullptr;
+  }
+  std::FILE* file = fdopen(descriptor, "rb");
+  if (file == nullptr) close(descriptor);
+  return file;
+#endif
+}
+
+}  // namespace
+
 bool openReport(const char* name) {
   closeReport();
-  std::FILE* file = std::fopen(name, "rb");
+  std::FILE* file = openRegularFile(name);
   if (file == nullptr) return false;
-  struct stat info {};
-  if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {  // a directory opens, but reads fail
-    std::fclose(file);
-    return false;
-  }
   reportStream.file = file;
   reportStream.position = reportStream.limit = reportStream.buffer;
   reportStream.buffer[0] = '\0';
@@ -141,22 +174,14 @@ int readReportLine(char* dest, std::size_t& textLength) {
 
 namespace {
 
-// Skips white space. Returns false when the report ends first.
-// Skips white space. Returns EndOfInput when the report ends first, and
-// NoMatch when the white space runs past kWhiteSpaceLimit: endless input (a
-// device, a pipe) must not keep one formatted read going for ever.
-constexpr std::size_t kWhiteSpaceLimit = std::size_t{16} << 20;  // no report holds 16 MiB of it in one place
-
+// Skips white space. Returns EndOfInput when the report ends first.
 Scan skipSpace() {
-  std::size_t skipped = 0;
   for (;;) {
     const unsigned char* p = reportStream.position;
     const unsigned char* end = reportStream.limit;
     while (p < end && isSpace(*p)) ++p;
-    skipped += static_cast<std::size_t>(p - reportStream.position);
     reportStream.position = p;
     if (p < end) return Scan::Converted;
-    if (skipped > kWhiteSpaceLimit) return Scan::NoMatch;
     if (refillReport(1) == 0) return Scan::EndOfInput;
   }
 }

@@ -35,7 +35,8 @@ struct ReportStream {
 extern ReportStream reportStream;
 
 // Opens the named report for binary reading. Fails for a missing or
-// unreadable file and for a directory; the stream is then left closed.
+// unreadable file and for anything but a regular file (a directory, a pipe,
+// a device, a socket); the stream is then left closed.
 bool openReport(const char* name);
 void closeReport();
 

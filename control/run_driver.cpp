@@ -27,7 +27,7 @@ namespace quarvel {
 
 std::int32_t axis = 0;
 std::int32_t referenceNode = 0;
-std::int32_t lineCounter = 0;
+std::int64_t lineCounter = 0;
 bool runFailed = false;
 
 namespace {
@@ -100,9 +100,9 @@ void printWindowEcho() {
 }
 
 // Reads the report from where the element list pass left it, up to a stop
-// marker, the first stress header, its end or kMainScanLimit lines.
+// marker, the first stress header or its end.
 void mainScan() {
-  for (lineCounter = 0; lineCounter < kMainScanLimit; ++lineCounter) {
+  for (lineCounter = 0;; ++lineCounter) {
     if (!advance()) return;
     const LineSlot& line = windowSlot(3);
     if (containsMarker(line, kStopWarnings) || containsMarker(line, kStopFatalErrors)) {
@@ -128,7 +128,8 @@ void resetRunState() {
   tokenSlots = TokenSlots{};
   runTables = RunTables{};
   nodeRecord = NodeRecord{};
-  axis = referenceNode = lineCounter = 0;
+  axis = referenceNode = 0;
+  lineCounter = 0;
   runFailed = false;
   consolePushBack.clear();
 }
@@ -161,7 +162,7 @@ int runAnalysis() {
   runTables.frequencyCount = 0;
   mainScan();
 
-  std::printf("\n\n ref 2    i=%ld \n", static_cast<long>(lineCounter));
+  std::printf("\n\n ref 2    i=%lld \n", static_cast<long long>(lineCounter));
   if (reportStream.readFailed) {
     // The tables hold only part of the report: keep whatever transfer files
     // exist rather than replace them with incomplete ones.

@@ -6,14 +6,13 @@
 
 namespace quarvel {
 
-inline constexpr std::int32_t kMainScanLimit = 2'000'000;
-
 // The operator's answers; 0 until answered, and not validated.
 extern std::int32_t axis;
 extern std::int32_t referenceNode;
 
 // Lines read by the outer scan of the pass that runs; each pass resets it.
-extern std::int32_t lineCounter;
+// 64 bits: a report of any size is read to its end.
+extern std::int64_t lineCounter;
 
 // Set by any step that fails in a way the operator must see in the exit
 // status (a transfer file not written, the report not fully read).

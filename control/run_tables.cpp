@@ -161,12 +161,10 @@ RunTables::RunTables() {
   elementHash.reserve(2 * std::bit_ceil(kElementCapacity));
 }
 
-// The counters are 32-bit; a report would need billions of entries to fill
-// one, and there the tables stop growing rather than wrap.
-constexpr std::int32_t kCountLimit = std::numeric_limits<std::int32_t>::max();
-
 void appendElement(std::int32_t identifier) {
-  if (runTables.elementCount == kCountLimit) return;
+  // Rows are 32-bit indexes: past 2^32 - 2 list entries (16 GiB of list
+  // alone) the list stops growing rather than wrap.
+  if (runTables.elementList.size() >= RunTables::kNoRow - 1) return;
   runTables.elementList.push_back(identifier);
   ++runTables.elementCount;
 }
@@ -225,7 +223,6 @@ std::int64_t stressRowOf(std::int32_t identifier) {
 }
 
 void appendFrequencyEntry(double frequency, double referenceAcceleration) {
-  if (runTables.frequencyCount == kCountLimit) return;
   runTables.frequencyTable.push_back(frequency);
   runTables.referenceAccelerationTable.push_back(referenceAcceleration);
   ++runTables.frequencyCount;

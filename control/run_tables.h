@@ -125,10 +125,10 @@ struct RunTables {
 
   std::vector<double> frequencyTable;              // widened single-precision values
   std::vector<double> referenceAccelerationTable;  // same length as frequencyTable
-  std::int32_t frequencyCount = 0;
+  std::int64_t frequencyCount = 0;
 
   std::vector<std::int32_t> elementList;  // identifiers in the order first listed
-  std::int32_t elementCount = 0;
+  std::int64_t elementCount = 0;
 
   // Every list position that holds the same identifier receives the same
   // stress values, so an identifier's values are kept once, in the row of
@@ -136,7 +136,7 @@ struct RunTables {
   std::vector<std::uint32_t> elementRow;
   StressTable stressTable;
 
-  std::int32_t nodeCount = 0;
+  std::int64_t nodeCount = 0;
 
   // Identifier -> row, an open-addressed hash table (a power of two in
   // size, at most half full), for the lookup of every pair the collection

@@ -29,7 +29,7 @@ void readAccelerationBlock() {
   for (int skipped = 0; skipped < 4; ++skipped) readSlot(0);
   if (!frequencyAccepted(frequency)) return;  // its records stay for the main scan
 
-  for (std::int32_t record = 0; record < runTables.nodeCount; ++record) {
+  for (std::int64_t record = 0; record < runTables.nodeCount; ++record) {
     // A record counts only when both reads convert every field; at the first
     // one that does not, the rest of the block is left to the main scan.
     if (readRecordFirstPart(referenceNode) != kFirstReadFields) return;

@@ -15,7 +15,7 @@ namespace quarvel {
 
 void listElements() {
   std::printf("\n\n elements \n");
-  for (lineCounter = 0; lineCounter < kHeaderSearchLimit; ++lineCounter) {
+  for (lineCounter = 0;; ++lineCounter) {
     if (!advance()) return;
     if (!containsMarker(windowSlot(3), kStressHeader)) continue;
 
@@ -23,14 +23,13 @@ void listElements() {
     parseFrequencyLine(windowSlot(1));
     for (int skipped = 0; skipped < 4; ++skipped) readSlot(0);
 
-    std::int64_t linesLeft = kBlockLineLimit;
-    while (nextElementPair(kListingRules, linesLeft)) {
+    while (nextElementPair(kListingRules)) {
       std::int32_t identifier = integerValue(tokenSlots.token(1));
       std::printf(" %ld \n", static_cast<long>(identifier));
       appendElement(identifier);
     }
     indexElementList();
-    std::printf("\n\n %d elements detected \n\n", runTables.elementCount);  // the list was empty: all its pairs
+    std::printf("\n\n %lld elements detected \n\n", static_cast<long long>(runTables.elementCount));  // the list was empty: all its pairs
     rewindReport();
     return;
   }

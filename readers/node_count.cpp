@@ -15,7 +15,7 @@ namespace quarvel {
 
 void countNodes() {
   std::printf("\n\n nodes \n");
-  for (lineCounter = 0; lineCounter < kHeaderSearchLimit; ++lineCounter) {
+  for (lineCounter = 0;; ++lineCounter) {
     if (!advance()) return;
     if (!containsMarker(windowSlot(3), kAccelerationHeader)) continue;
 
@@ -24,14 +24,13 @@ void countNodes() {
     for (int skipped = 0; skipped < 4; ++skipped) readSlot(0);
 
     runTables.nodeCount = 0;
-    // Any field converted takes the record. Like a block's lines, its
-    // records end at kBlockLineLimit, so that endless input ends the pass.
-    while (runTables.nodeCount < kBlockLineLimit && readRecordFirstPart(referenceNode) > 0) {
+    // Any field converted takes the record.
+    while (readRecordFirstPart(referenceNode) > 0) {
       readRecordSecondPart();
       std::printf("\n %ld", static_cast<long>(nodeRecord.nodeId));
       ++runTables.nodeCount;
     }
-    std::printf("\n\n %d nodes detected \n\n", runTables.nodeCount);
+    std::printf("\n\n %lld nodes detected \n\n", static_cast<long long>(runTables.nodeCount));
     return;
   }
 }

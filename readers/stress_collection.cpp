@@ -20,13 +20,12 @@ std::int64_t stressColumn = 0;
 
 // Takes the pairs of one block, up to its end marker or the report's end.
 void collectBlock() {
-  std::int64_t linesLeft = kBlockLineLimit;
   if (runTables.elementCount == 0) {  // nothing is listed: the pairs are only read past
-    while (nextElementPair(kCollectingRules, linesLeft)) {}
+    while (nextElementPair(kCollectingRules)) {}
     return;
   }
   const std::int32_t lastListed = runTables.elementList.back();
-  while (nextElementPair(kCollectingRules, linesLeft)) {
+  while (nextElementPair(kCollectingRules)) {
     std::int32_t identifier = integerValue(tokenSlots.token(1));
     std::int64_t row = stressRowOf(identifier);
     if (row < 0) continue;  // not listed: nothing stored, the column stays
@@ -45,7 +44,7 @@ void collectStresses() {
   // The header that called us has its frequency line parsed already.
   if (frequencyAccepted(singlePrecisionBlockFrequency())) collectBlock();
 
-  for (; lineCounter < kHeaderSearchLimit; ++lineCounter) {
+  for (;; ++lineCounter) {
     if (!advance()) return;
     if (!containsMarker(windowSlot(3), kStressHeader)) continue;
     parseFrequencyLine(windowSlot(1));

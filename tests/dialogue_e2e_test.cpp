@@ -155,15 +155,37 @@ TEST(Dialogue, WindowEchoOnTheFirstLineShowsLinesLeftByTheListing) {
   EXPECT_NE(run.output.find(expectedEcho), std::string::npos) << run.output;
 }
 
-TEST(Dialogue, MainScanStopsAfterTwoMillionLines) {
-  std::string report = accelerationBlock("1.000000E+01", {{1, 0.0, 0.0, 2.0}});
-  report.reserve(report.size() + 4'200'000);
-  for (int i = 0; i < 2'000'100; ++i) report += "x\n";
-  report += stressBlock("1.000000E+01", {{7, 10.0}});
-  RunOutcome run = runOnReport(report, "report.rpt 3 1\n");
-  EXPECT_NE(run.output.find("\n ref 1 \n\n\n ref 2    i=2000000 \n"), std::string::npos);
-  EXPECT_EQ(run.written["7_stressHH.dat"],
-            transferRows({{"1.0000e+001", "0.0000e+000", "0.0000e+000", "2.0000e+000"}}));
+// The main scan reads on past the 2,000,000 lines at which it used to stop.
+// The acceleration block's header is its line 4; the block reader takes the
+// next lines up to the last number of its record (they are not counted), so
+// line 5 is the rest of that record's line, line 6 the block's blank line,
+// and the filler takes lines 7 to 1,999,997.
+TEST(Dialogue, MainScanReadsPastTwoMillionLines) {
+  const std::string accelerations = accelerationBlock("1.000000E+01", {{1, 0.0, 0.0, 2.0}});
+  std::string filler;
+  filler.reserve(4'000'000);
+  for (int i = 7; i <= 1'999'997; ++i) filler += "x\n";
+  {
+    SCOPED_TRACE("the stress header on line 2,000,001");
+    const std::string frequencyLine = "     FORCED RESPONSE   SUBCASE 1   AT FREQUENCY   1.000000E+01\n";
+    RunOutcome run =
+        runOnReport(accelerations + filler + stressBlock("1.000000E+01", {{7, 10.0}}), "report.rpt 3 1\n");
+    EXPECT_NE(run.output.find("\n1 " + frequencyLine + "\n2  \n\n3 " + kStressHeaderLine + "\n s7: 1.000000E+01"),
+              std::string::npos);
+    EXPECT_EQ(diagnosticOf(run), "1");  // the collection's count: the block's blank line
+    EXPECT_EQ(run.written["7_stressHH.dat"],
+              transferRows({{"1.0000e+001", "3.7249e+006", "1.0000e+001", "2.0000e+000"}}));
+  }
+  {
+    SCOPED_TRACE("a stop marker on line 2,000,002");
+    RunOutcome run = runOnReport(accelerations + filler + "x\nx\nx\nx\nTOTAL WARNINGS\n" +
+                                     stressBlock("1.000000E+01", {{7, 10.0}}),
+                                 "report.rpt 3 1\n");
+    EXPECT_NE(run.output.find("\n\nb0: TOTAL WARNINGS\n"), std::string::npos);
+    EXPECT_EQ(diagnosticOf(run), "2000001");
+    EXPECT_EQ(run.written["7_stressHH.dat"],
+              transferRows({{"1.0000e+001", "0.0000e+000", "0.0000e+000", "2.0000e+000"}}));
+  }
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 // header or without a single line feed, NUL bytes, endless input, tables far
 // past their nominal sizes, and standard input that ends before the last
 // answer. The reports are generated here, in memory, at the sizes that make
-// the line bounds and the table growth matter.
+// long searches and the table growth matter.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,35 +82,23 @@ std::string shortStressBlock(double frequency, const std::string& pairs) {
 }
 
 // ---------------------------------------------------------------------------
-// Reports in which no header is ever found. The node count search reads at
-// most 5,000,000 lines, the element list search goes on from there for at
-// most 5,000,000 more, and without a header nothing rewinds the report, so
-// the main scan reads what is left, at most 2,000,000 lines.
+// Reports in which no header is ever found. The node count search reads the
+// whole report; without a header nothing rewinds it, so the element list
+// search and the main scan find its end at once.
 
-TEST(HostileReports, WithoutHeadersTheLineBoundsEndTheRun) {
+TEST(HostileReports, WithoutHeadersTheNodeCountReadsToTheEnd) {
   const struct {
     const char* name;
-    std::string report;  // written as report.rpt, unless `device` is set
-    const char* device;
-    long diagnostic;
+    std::string report;
   } cases[] = {
-      // The element list search meets the end after 1,000,000 lines.
-      {"6,000,000 line feeds", std::string(6'000'000, '\n'), nullptr, 0},
-      {"11,000,000 line feeds", std::string(11'000'000, '\n'), nullptr, 1'000'000},
-      {"12,000,100 line feeds", std::string(12'000'100, '\n'), nullptr, 2'000'000},
+      {"12,000,100 line feeds", std::string(12'000'100, '\n')},
       // Every 199 bytes make one line whose text is empty.
-      {"4,000,000 NUL bytes", std::string(4'000'000, '\0'), nullptr, 0},
-      // Endless input: lines of 199 NUL bytes for ever. The run ends after
-      // 5,000,000 + 5,000,000 + 2,000,000 lines, about 2.4 GB read.
-      {"/dev/zero", "", "/dev/zero", 2'000'000},
+      {"4,000,000 NUL bytes", std::string(4'000'000, '\0')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Sandbox sandbox;
-    std::string name = c.device != nullptr ? c.device : "report.rpt";
-    if (c.device == nullptr) sandbox.writeFile(name, c.report);
-    RunOutcome run = sandbox.run(name + " 3 1\n");
-    EXPECT_EQ(run.output, noHeaderOutput(name, c.diagnostic));
+    RunOutcome run = runOnReport(c.report, kAnswers);
+    EXPECT_EQ(run.output, noHeaderOutput("report.rpt", 0));
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_TRUE(run.written.empty());
   }
@@ -258,10 +248,10 @@ TEST(HostileNulBytes, NulInAHeaderOrARecord) {
 }
 
 // ---------------------------------------------------------------------------
-// The collection's header search stops after 5,000,000 lines, however much
-// the lines it passes over would mean to the other passes: stop markers and
-// acceleration headers there end nothing and read nothing. A stress block
-// halfway is collected; the one past the bound is not.
+// The collection's header search reads to the end of the report, however
+// much the lines it passes over would mean to the other passes: stop markers
+// and acceleration headers there end nothing and read nothing. A stress
+// block halfway is collected, and so is one past 5,000,000 lines.
 
 TEST(HostileReports, CollectionHeaderSearchOverFiveMillionLines) {
   const std::string filler8 = "TOTAL WARNINGS\n\n\n\nC O M P L E X   A C C E L\n\n\n\n";  // eight lines
@@ -274,7 +264,8 @@ TEST(HostileReports, CollectionHeaderSearchOverFiveMillionLines) {
   };
   // After the first block: its blank (1), the filler, the 20 Hz block's
   // three lines and header (its lines are collected, not counted), its
-  // blank, the filler, then the 30 Hz block's header as line 5,000,001.
+  // blank, the filler, then the 30 Hz block's header as line 5,000,001,
+  // and its blank as the last line.
   const long first = 2'500'000, second = 5'000'001 - 1 - first - 4 - 1 - 4;
   std::string report;
   report.reserve(32'000'000);
@@ -283,12 +274,54 @@ TEST(HostileReports, CollectionHeaderSearchOverFiveMillionLines) {
             stressBlock(k20, {{7, 5.0}}) + filler(second) + stressBlock(k30, {{7, 6.0}});
   RunOutcome run = runOnReport(report, kAnswers);
   EXPECT_EQ(run.output.find("b0:"), std::string::npos);
-  EXPECT_EQ(diagnosticOf(run), "5000000");
+  EXPECT_EQ(diagnosticOf(run), "5000002");
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.written["7_stressHH.dat"],
             transferRows({{"1.0000e+001", "1.3410e+006", "3.0000e+000", "1.0000e+000"},
                           {"2.0000e+001", "3.7249e+006", "5.0000e+000", "1.0000e+000"},
-                          {"3.0000e+001", "0.0000e+000", "0.0000e+000", "1.0000e+000"}}));
+                          {"3.0000e+001", "5.3639e+006", "6.0000e+000", "1.0000e+000"}}));
+}
+
+// Every pass reads on past the 5,000,000 lines at which the header searches
+// and the blocks used to end: each header and each pair is found however
+// many lines stand before it.
+TEST(HostileReports, HeadersAndPairsPastFiveMillionLines) {
+  constexpr long kFar = 5'000'001;
+  std::string farLines;  // lines that no pass takes for anything
+  farLines.reserve(2 * kFar);
+  for (long i = 0; i < kFar; ++i) farLines += "x\n";
+  const std::string accelerations =
+      accelerationBlock(k10, {{1, 0.0, 0.0, 2.0}}) + accelerationBlock(k20, {{1, 0.0, 0.0, 4.0}});
+  const std::string rows = transferRows({{"1.0000e+001", "3.7249e+006", "1.0000e+001", "2.0000e+000"},
+                                         {"2.0000e+001", "5.3639e+006", "2.4000e+001", "4.0000e+000"}});
+  const struct {
+    const char* name;
+    std::string report;
+    std::string diagnostic;
+  } cases[] = {
+      // The node count's search meets the acceleration header on line 5,000,005.
+      {"before the first acceleration header", farLines + accelerations + stressBlock(k10, {{7, 10.0}}) +
+                                                   stressBlock(k20, {{7, 24.0}}),
+       "6"},
+      // The element list's search, and then the main scan, pass over the
+      // lines between the acceleration blocks and the first stress header.
+      {"before the first stress header", accelerations + farLines + stressBlock(k10, {{7, 10.0}}) +
+                                             stressBlock(k20, {{7, 24.0}}),
+       "6"},
+      // Inside the listed block and inside a collected block, ahead of the pair.
+      {"inside stress blocks", accelerations + stressBlockWithBody(k10, farLines + pairLines({7, 10.0})) +
+                                   stressBlockWithBody(k20, farLines + pairLines({7, 24.0})),
+       "6"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunOutcome run = runOnReport(c.report, kAnswers);
+    EXPECT_NE(run.output.find("\n\n 1 nodes detected \n\n"), std::string::npos);
+    EXPECT_NE(run.output.find(" 7 \n\n\n 1 elements detected \n\n"), std::string::npos);
+    EXPECT_EQ(diagnosticOf(run), c.diagnostic);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.written["7_stressHH.dat"], rows);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -432,96 +465,31 @@ TEST(HostileAnswers, InputEndsAtTheAxisOrTheNodePrompt) {
 }
 
 // ---------------------------------------------------------------------------
-// Endless input that keeps a pass inside a block: every pass must still end.
-// The report is a named pipe fed by a writer that sends a head, then one
-// text over and over up to a byte limit well past what any line bound lets
-// a pass read; the run must stop reading, and so close the pipe, before the
-// writer is through.
-//
-// FAILS at present for the three cases marked below: the node count reads
-// records for as long as they come, and a formatted read of a node record
-// skips white space for as long as it comes (in the node count and in the
-// acceleration block reader alike), so such input never ends the run.
+// Only a regular file is a report: the run rewinds it and reads it to its
+// end. A pipe, a device or a socket is refused at open, as a directory is,
+// and a FIFO that no one writes does not hold the run.
 
-// Feeds `head`, then `unit` over and over until `limit` bytes in all, into
-// the pipe at `path`. Exits 0 when all of it went in, 1 when the reader
-// closed the pipe first.
-pid_t startPipeWriter(const fs::path& path, const std::string& head, const std::string& unit, std::size_t limit) {
-  pid_t child = fork();
-  if (child != 0) return child;
-  signal(SIGPIPE, SIG_IGN);
-  int fd = open(path.c_str(), O_WRONLY);
-  if (fd < 0) _exit(2);
-  std::string units;
-  while (units.size() < (1u << 16)) units += unit;
-  std::size_t sent = 0;
-  auto put = [&](const char* data, std::size_t size) {
-    while (size > 0) {
-      ssize_t n = write(fd, data, size);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) _exit(errno == EPIPE ? 1 : 2);
-      data += n;
-      size -= static_cast<std::size_t>(n);
-      sent += static_cast<std::size_t>(n);
-    }
-  };
-  put(head.data(), head.size());
-  while (sent < limit) put(units.data(), std::min(units.size(), limit - sent));
-  close(fd);
-  _exit(0);
-}
-
-TEST(HostileEndlessInput, EveryPassEndsOnEndlessInput) {
-  const std::string frequencyLine = "a b c d e f 1E+0\n\n";  // token 7 accepted; then a blank line
-  const std::string accelerationHead = frequencyLine + "C O M P L E X   A C C E L\n\n\n\n\n";
-  const std::string stressHead = frequencyLine + "C O M P L E X   S T R E S S E S   I N   B A R   E L E M E N T S\n";
-  const std::string oneRecord = "1 0 0 0 2.0E+00 0 0 0 0 0 0 0 0 0\n";
-  std::string xLines;  // what the element list's header search reads, to its bound
-  xLines.reserve(10'000'000);
-  for (int i = 0; i < 5'000'000; ++i) xLines += "x\n";
-  constexpr std::size_t kMiB = std::size_t{1} << 20;
-  const struct {
-    const char* name;
-    std::string head;
-    std::string unit;
-    std::size_t limit;
-  } cases[] = {
-      // After the element list's bound the pipe cannot be rewound: the run
-      // ends with a failed read.
-      {"blank lines after the listed stress header", accelerationHead + oneRecord + stressHead, "\n", 64 * kMiB},
-      {"pairs after the listed stress header", accelerationHead + oneRecord + stressHead, "1E+\nE+\n", 64 * kMiB},
-      // No header within the first two searches, so nothing is rewound and
-      // the main scan meets the stress header itself.
-      {"blank lines in a collected block", std::string(10'000'000, '\n') + stressHead, "\n", 64 * kMiB},
-      // Records for ever: the limit leaves room for a bound on
-      // the records and both header searches after it over record lines.
-      {"node records for ever", accelerationHead, oneRecord, 512 * kMiB},
-      // White space where a record should begin.
-      {"white space where the node count expects a record", accelerationHead, "\n", 64 * kMiB},
-      // The element list's search ends at its bound just
-      // before an accepted acceleration block, which the main scan hands to
-      // its reader: white space where its record should begin.
-      {"white space where an accepted block's record stands", accelerationHead + oneRecord + xLines + accelerationHead,
-       "\n", 64 * kMiB},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Sandbox sandbox;
-    const fs::path pipe = sandbox.dir() / "endless.rpt";
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    pid_t writer = startPipeWriter(pipe, c.head, c.unit, c.limit);
-    ASSERT_GT(writer, 0);
-    RunOutcome run = sandbox.run("endless.rpt 3 1\n");
-    const bool opened = run.output.find(" File: endless.rpt opened. \n") != std::string::npos;
-    if (!opened) kill(writer, SIGKILL);  // it still waits for a reader
-    int status = 0;
-    ASSERT_EQ(waitpid(writer, &status, 0), writer);
-    ASSERT_TRUE(opened) << run.output.substr(0, 2000);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1)
-        << "the run read everything the writer sent: nothing bounded the pass";
-    EXPECT_NE(run.output.find("\n\n ref 2    i="), std::string::npos);
+TEST(HostileReports, NotARegularFileIsRefused) {
+  Sandbox sandbox;
+  ASSERT_EQ(mkfifo((sandbox.dir() / "fifo.rpt").c_str(), 0600), 0);
+  const std::string socketName = "socket.rpt";
+  int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = (sandbox.dir() / socketName).string();
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  for (const std::string name : {"fifo.rpt", "/dev/zero", "/dev/null", "socket.rpt"}) {
+    SCOPED_TRACE(name);
+    RunOutcome run = sandbox.run(name + " 3 1\n");
+    EXPECT_EQ(run.output, std::string(kBanner) + "\n\n Enter input filename \n" + " Failed to open file: " + name +
+                              " \n");
+    EXPECT_EQ(run.exitStatus, 1);
     EXPECT_TRUE(run.written.empty());
   }
+  close(listener);
 }
 
 }  // namespace

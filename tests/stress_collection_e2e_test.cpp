@@ -1,7 +1,7 @@
 // End-to-end tests of the stress collection pass and the transfer files it
 // fills: which stress blocks are collected, which column each value lands
 // in, the pair rules inside collected blocks, tables past their nominal
-// sizes, the header search bound and the closing diagnostic.
+// sizes, the header search and the closing diagnostic.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -423,10 +423,10 @@ TEST(StressCollectionDiagnostic, CountsHeaderSearchLinesOnly) {
   }
 }
 
-// The header search reads at most 5,000,000 lines after the first stress
-// header; a header read as the last of them is still collected. The first
+// The header search counts every line after the first stress header up to
+// the end, and collects a header however far on it stands. The first
 // block carries 1000 lines of its own, which are not counted.
-TEST(StressCollectionDiagnostic, HeaderSearchBound) {
+TEST(StressCollectionDiagnostic, HeaderSearchCountsToTheEnd) {
   const std::string firstBlock =
       stressBlockWithBody(k10, pairLines({7, 1}) + [] {
         std::string lines;
@@ -441,8 +441,8 @@ TEST(StressCollectionDiagnostic, HeaderSearchBound) {
       // After the first block: its blank line, the filler, the next block's
       // three lines, then its header.
       {4'999'990, 4'999'996, 2},  // header at 4,999,995; then the blank
-      {4'999'995, 5'000'000, 2},  // header at 5,000,000: the last line read
-      {4'999'996, 5'000'000, 0},  // header at 5,000,001: never read
+      {4'999'995, 5'000'001, 2},  // header at 5,000,000
+      {4'999'996, 5'000'002, 2},  // header at 5,000,001
   };
   std::string filler;
   filler.reserve(2 * 5'000'000);
