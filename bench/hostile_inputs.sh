@@ -9,13 +9,12 @@
 #   TIME_BOUND=30     seconds a case may take, plus FILE_US per transfer file
 #   FILE_US=50        microseconds allowed per transfer file created
 #   TIMEOUT=120       seconds after which a run on a report file is stopped
-#   ENDLESS_TIMEOUT=35  the same for endless input
 #   QUARVEL=path      another binary (default build/release/quarvel)
 #   KEEP_INPUTS=1     keep the generated reports in build/hostile/ (0: delete)
 #
 # Bounds of a case: wall time 30 s + 50 us per transfer file created (the
 # file system's share; one file per listed element is the format), peak
-# memory 64 MiB + 4 x the size of its report (64 MiB for endless input). Each run happens in a fresh directory below build/hostile/,
+# memory 64 MiB + 4 x the size of its report. Each run happens in a fresh directory below build/hostile/,
 # removed afterwards; its console output and /usr/bin/time log stay in
 # build/hostile/logs/. Generated reports are cached in build/hostile/ and
 # made again when this script is newer than them.
@@ -53,9 +52,7 @@ fi
 [[ -x $QUARVEL ]] || die "no binary at $QUARVEL"
 
 FAILED=0
-WRITERS=()
 cleanup() {
-  for pid in "${WRITERS[@]}"; do kill "$pid" 2> /dev/null; done
   rm -rf "$DIR/run"
 }
 trap cleanup EXIT
@@ -84,7 +81,7 @@ def put(text): out.write(text.encode("latin-1") if isinstance(text, str) else te
 if name == "header-search-5m":
     # Past the first stress block, 5,200,000 lines that mean something to
     # other passes (stop markers, acceleration headers) but not to the
-    # collection's header search, then a stress block it never reaches.
+    # collection's header search, then a stress block it collects.
     put(acc(10, 1) + acc(20, 1) + listed(10, pair(7, 3)))
     put("TOTAL WARNINGS\n\n\n\n%s\n\n\n\n" % ACC * 650_000)
     put(block(20, pair(7, 5)))
@@ -143,19 +140,6 @@ elif name == "crafted-10m-duplicates":
     count = (10_000_000 - len(head) - 8) // 7
     put(head + "1E+\nE+\n" * count + "MAXIMUM\n")
     values = count
-# Heads of endless input, which a writer then continues for ever.
-elif name == "endless-head-records":  # an acceleration header and its four lines
-    put("a b c d e f 1E+0\n\n%s\n\n\n\n\n" % ACC)
-elif name == "endless-head-list":  # then the listed stress header
-    put(acc(10, 2) + "a b c d e f 1E+0\n\n%s\n" % STR)
-elif name == "endless-head-block":
-    # No header within the node count's and the element list's searches:
-    # the main scan then meets the stress header itself.
-    put(b"\n" * 10_000_000 + ("a b c d e f 1E+0\n\n%s\n" % STR).encode())
-elif name == "endless-head-reader":
-    # The element list's search ends at its bound just before an accepted
-    # acceleration block, which the main scan hands to its reader.
-    put(acc(10, 2) + "x\n" * 5_000_000 + "a b c d e f 1E+0\n\n%s\n\n\n\n\n" % ACC)
 else:
     sys.exit("unknown report " + name)
 out.close()
@@ -180,31 +164,19 @@ report() {  # report NAME: the cached report's path, made when needed
 
 mib() { awk -v b="$1" 'BEGIN { printf "%.1f", b / 1048576 }'; }
 size_text() {
-  if [[ $1 == endless ]]; then printf 'endless'; else printf '%s MiB' "$(mib "$1")"; fi
+  printf "%s MiB" "$(mib "$1")"
 }
 
-# run_case NAME INPUT SIZE_BYTES|endless EXPECTED_EXIT|- EXPECTED_DIAGNOSTIC|- [WRITER...]
-# With a WRITER command the input is a named pipe that the command feeds.
+# run_case NAME INPUT SIZE_BYTES EXPECTED_EXIT|- EXPECTED_DIAGNOSTIC|-
 printf '\n%-30s %10s %7s %6s %8s %7s %4s %7s %10s  %s\n' case input "wall s" bound "RSS MiB" bound exit files diagnostic verdict
 printf '%s\n' "--------------------------------------------------------------------------------------------------------"
 run_case() {
   local name=$1 input=$2 size=$3 want_exit=$4 want_diag=$5
-  shift 5
+
   local run=$DIR/run/$name log=$LOGS/$name
   rm -rf "$run" && mkdir -p "$run"
-  local writer="" limit=$TIMEOUT
-  if (($# > 0)); then
-    limit=$ENDLESS_TIMEOUT
-    mkfifo "$run/endless.rpt"
-    (exec "$@" > "$run/endless.rpt") 2> /dev/null &
-    writer=$!
-    WRITERS+=("$writer")
-    input=$run/endless.rpt
-  fi
   printf '%s\n3\n1\n' "$input" > "$log.in"
-  (cd "$run" && /usr/bin/time -v -o "$log.time" timeout -k 5 "$limit" "$QUARVEL" < "$log.in" |
-    if [[ -n $writer ]]; then tail -c 65536; else cat; fi > "$log.out")
-  [[ -n $writer ]] && { kill "$writer" 2> /dev/null; wait "$writer" 2> /dev/null; }
+  (cd "$run" && /usr/bin/time -v -o "$log.time" timeout -k 5 "$TIMEOUT" "$QUARVEL" < "$log.in" > "$log.out")
   local status wall rss files diag bound_kib created time_bound
   status=$(awk -F': ' '/Exit status/ { print $2 }' "$log.time")
   wall=$(awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, t, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + t[i]; printf "%.2f", s }' "$log.time")
@@ -214,7 +186,7 @@ run_case() {
   [[ -n $diag ]] || diag="-"
   created=$(grep -ac ' File: .* opened\. $' "$log.out")
   time_bound=$(awk -v b="$TIME_BOUND" -v n="$created" -v u="$FILE_US" 'BEGIN { printf "%.1f", b + n * u / 1e6 }')
-  if [[ $size == endless ]]; then bound_kib=$((64 * 1024)); else bound_kib=$((64 * 1024 + 4 * size / 1024)); fi
+  bound_kib=$((64 * 1024 + 4 * size / 1024))
   local problems=()
   awk -v w="$wall" -v b="$time_bound" 'BEGIN { exit !(w > b) }' && problems+=("OVER TIME")
   ((rss > bound_kib)) && problems+=("OVER MEMORY")
@@ -238,33 +210,15 @@ file_case() {  # file_case NAME EXPECTED_EXIT EXPECTED_DIAGNOSTIC
 run_case example-report "$ROOT/examples/plate.rpt" "$(stat -c %s "$ROOT/examples/plate.rpt")" 0 -
 BASE_KIB=$LAST_RSS_KIB
 file_case realistic-50m 0 -
-file_case header-search-5m 0 5000000
+file_case header-search-5m 0 -
 file_case elements-100k 0 3
 file_case columns-100k 0 -
 file_case line-50m 0 0
 file_case line-50m-split 0 0
 file_case linefeeds-6m 0 0
-file_case linefeeds-12m 0 2000000
+file_case linefeeds-12m 0 0
 file_case nul-only-50m 0 0
 file_case nul-sprinkled-50m 0 -
-run_case dev-zero /dev/zero endless 0 2000000
-
-# Endless input through a named pipe: a head, then one text for ever. Every
-# pass must end: the header searches at their line bounds, the passes
-# inside a block at theirs. (A pipe cannot be rewound, so a run whose
-# element list ends says it failed to read the report.)
-RECORD="1 0 0 0 2.0E+00 0 0 0 0 0 0 0 0 0"
-PAIR=$'1E+\nE+'
-endless() {  # endless NAME HEAD TEXT: HEAD's report, then TEXT and a line feed for ever
-  run_case "$1" - endless - - bash -c 'cat "$1"; exec yes "$2"' _ "$(report "$2")" "$3"
-}
-endless endless-list-blank-lines endless-head-list ""
-endless endless-list-pairs endless-head-list "$PAIR"
-endless endless-collected-blank-lines endless-head-block ""
-endless endless-collected-pairs endless-head-block "$PAIR"
-endless endless-node-records endless-head-records "$RECORD"
-endless endless-space-for-a-record endless-head-records ""
-endless endless-space-in-a-read-block endless-head-reader ""
 
 declare -A CRAFTED_RSS
 for name in crafted-10m-values crafted-10m-rows crafted-10m-duplicates; do
@@ -326,6 +280,8 @@ failure_case() {  # failure_case NAME EXPECTED_EXIT SETUP ANSWERS [RUNNER...]
 
 failure_case "report missing" 1 ":" 'missing.rpt\n3\n1\n'
 failure_case "report is a directory" 1 "mkdir folder.rpt" 'folder.rpt\n3\n1\n'
+failure_case "report is a FIFO no one writes" 1 "mkfifo fifo.rpt" 'fifo.rpt\n3\n1\n'
+failure_case "report is /dev/zero" 1 ":" '/dev/zero\n3\n1\n'
 if [[ $(id -u) == 0 ]]; then
   printf '  (running as root: permissions do not stop reads, so root reads a mode-000 report;\n'
   printf '   the unreadable case also runs as nobody through setpriv where it is available)\n'

@@ -10,6 +10,7 @@
 #endif
 
 #include <bit>
+#include <cassert>
 #include <cstring>
 #include <string>
 
@@ -336,6 +337,7 @@ inline std::size_t digitRun(const unsigned char* p) {
 // block, and the careful path above takes over from the same position.
 
 Scan scanInteger(std::int32_t& value) {
+  assert(*reportStream.limit == '\0' && "the sentinel ends every fast scan");
   const unsigned char* p = reportStream.position;
   while (isSpace(*p)) ++p;
   const unsigned char* start = p;
@@ -384,6 +386,7 @@ inline std::size_t solverRealLength(const unsigned char* start) {
 }
 
 inline Scan scanRealFast(double* value) {
+  assert(*reportStream.limit == '\0' && "the sentinel ends every fast scan");
   const unsigned char* p = reportStream.position;
   while (isSpace(*p)) ++p;
   const unsigned char* start = p;

@@ -14,6 +14,7 @@
 #include "control/line_window.h"
 #include "control/report_markers.h"
 #include "control/report_stream.h"
+#include "control/run_state.h"
 #include "control/run_tables.h"
 #include "control/token_slots.h"
 #include "output/transfer_files.h"
@@ -24,11 +25,6 @@
 #include "readers/stress_collection.h"
 
 namespace quarvel {
-
-std::int32_t axis = 0;
-std::int32_t referenceNode = 0;
-std::int64_t lineCounter = 0;
-bool runFailed = false;
 
 namespace {
 
@@ -158,8 +154,7 @@ int runAnalysis() {
 
   listElements();
 
-  std::printf("\n ref 1 \n");
-  runTables.frequencyCount = 0;
+  std::printf("\n ref 1 \n");  // the frequency table is empty: only the main scan fills it
   mainScan();
 
   std::printf("\n\n ref 2    i=%lld \n", static_cast<long long>(lineCounter));

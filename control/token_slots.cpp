@@ -110,5 +110,7 @@ std::int32_t integerValue(std::string_view text) {
 }
 
 double blockFrequency() { return realValue(tokenSlots.token(7)); }
+std::int32_t pairIdentifier() { return integerValue(tokenSlots.token(1)); }
+double pairStress() { return realValue(tokenSlots.token(8)); }
 
 }  // namespace quarvel

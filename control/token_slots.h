@@ -37,7 +37,11 @@ double realValue(std::string_view text);
 // 0 without digits. Saturates at the limits of 32 bits.
 std::int32_t integerValue(std::string_view text);
 
-// A block's frequency: the real value of T7 after the frequency line's parse.
+// The tokens that carry meaning, by name:
+// a block's frequency, T7 after the frequency line's parse;
 double blockFrequency();
+// an element's identifier, T1 after a pair line's parse, and its stress, T8.
+std::int32_t pairIdentifier();
+double pairStress();
 
 }  // namespace quarvel

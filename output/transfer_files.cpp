@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "control/run_driver.h"
+#include "control/run_state.h"
 #include "control/run_tables.h"
 #include "output/number_field.h"
 
@@ -40,8 +40,8 @@ constexpr std::size_t kRowsPerWrite = 1024;  // one write per 56 KiB of rows
 // fills in its own transfer value and stress.
 std::vector<char> sharedRowTemplates() {
   const RunTables& t = runTables;
-  std::vector<char> rows(static_cast<std::size_t>(t.frequencyCount) * kTransferRowSize);
-  for (std::size_t i = 0; i < static_cast<std::size_t>(t.frequencyCount); ++i)
+  std::vector<char> rows(static_cast<std::size_t>(t.frequencyCount()) * kTransferRowSize);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(t.frequencyCount()); ++i)
     formatTransferRow(t.frequencyTable[i], 0.0, 0.0, t.referenceAccelerationTable[i], &rows[i * kTransferRowSize]);
   return rows;
 }
@@ -52,7 +52,7 @@ bool writeRows(std::FILE* file, std::size_t position, const std::vector<char>& t
                std::vector<double>& stresses) {
   static char buffer[kRowsPerWrite * kTransferRowSize];
   const RunTables& t = runTables;
-  const std::size_t rows = static_cast<std::size_t>(t.frequencyCount);
+  const std::size_t rows = static_cast<std::size_t>(t.frequencyCount());
   t.stressTable.readRow(t.elementRow[position], stresses);
   constexpr std::size_t kTransferField = 1 + kNumberFieldWidth + 1;  // offsets in a row
   constexpr std::size_t kStressField = kTransferField + kNumberFieldWidth + 1;
@@ -76,7 +76,7 @@ bool writeRows(std::FILE* file, std::size_t position, const std::vector<char>& t
 void writeTransferFiles() {
   const RunTables& t = runTables;
   const std::vector<char> templates = sharedRowTemplates();
-  std::vector<double> stresses(static_cast<std::size_t>(t.frequencyCount));  // one row at a time
+  std::vector<double> stresses(static_cast<std::size_t>(t.frequencyCount()));  // one row at a time
   for (std::size_t p = 0; p < t.elementList.size(); ++p) {
     char name[32];
     std::snprintf(name, sizeof name, "%ld_stressHH.dat", static_cast<long>(t.elementList[p]));

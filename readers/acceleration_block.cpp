@@ -1,32 +1,17 @@
 // The acceleration block reader. See acceleration_block.h.
 #include "readers/acceleration_block.h"
 
-#include <limits>
+#include <cstdint>
 
-#include "control/line_window.h"
-#include "control/run_driver.h"
+#include "control/run_state.h"
 #include "control/run_tables.h"
-#include "control/token_slots.h"
+#include "readers/block_header.h"
 #include "readers/node_record.h"
 
 namespace quarvel {
 
-bool frequencyAccepted(float frequency) { return static_cast<double>(frequency) >= kMinimumFrequency; }
-
-float singlePrecisionBlockFrequency() {
-  double value = blockFrequency();
-  // Nearest single-precision value, ties to even; past the largest float the
-  // value rounds to infinity (the cast alone would be undefined there).
-  constexpr double kOverflowBoundary = 3.4028235677973366e38;  // 2^128 - 2^103
-  if (value >= kOverflowBoundary) return std::numeric_limits<float>::infinity();
-  if (value <= -kOverflowBoundary) return -std::numeric_limits<float>::infinity();
-  return static_cast<float>(value);
-}
-
 void readAccelerationBlock() {
-  parseFrequencyLine(windowSlot(1));
-  float frequency = singlePrecisionBlockFrequency();
-  for (int skipped = 0; skipped < 4; ++skipped) readSlot(0);
+  const float frequency = openBlock();
   if (!frequencyAccepted(frequency)) return;  // its records stay for the main scan
 
   for (std::int64_t record = 0; record < runTables.nodeCount; ++record) {

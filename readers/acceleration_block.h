@@ -6,15 +6,6 @@
 
 namespace quarvel {
 
-// Frequencies are held in single precision; a block counts from this one up.
-inline constexpr double kMinimumFrequency = 0.001;
-
-// The acceptance test shared by acceleration and stress blocks: the block
-// frequency of the header just read (T7 after the frequency line's parse),
-// rounded to single precision, at least kMinimumFrequency. NaN is refused.
-bool frequencyAccepted(float frequency);
-float singlePrecisionBlockFrequency();
-
 void readAccelerationBlock();
 
 }  // namespace quarvel

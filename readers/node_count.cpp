@@ -5,34 +5,27 @@
 
 #include "control/line_window.h"
 #include "control/report_markers.h"
-#include "control/run_driver.h"
+#include "control/run_state.h"
 #include "control/run_tables.h"
-#include "control/token_slots.h"
-#include "readers/element_pair.h"
+#include "readers/block_header.h"
 #include "readers/node_record.h"
 
 namespace quarvel {
 
 void countNodes() {
   std::printf("\n\n nodes \n");
-  for (lineCounter = 0;; ++lineCounter) {
-    if (!advance()) return;
-    if (!containsMarker(windowSlot(3), kAccelerationHeader)) continue;
+  lineCounter = 0;
+  if (!findHeader(kAccelerationHeader)) return;
 
-    std::printf("\n %s \n", windowSlot(3).text);
-    parseFrequencyLine(windowSlot(1));
-    for (int skipped = 0; skipped < 4; ++skipped) readSlot(0);
-
-    runTables.nodeCount = 0;
-    // Any field converted takes the record.
-    while (readRecordFirstPart(referenceNode) > 0) {
-      readRecordSecondPart();
-      std::printf("\n %ld", static_cast<long>(nodeRecord.nodeId));
-      ++runTables.nodeCount;
-    }
-    std::printf("\n\n %lld nodes detected \n\n", static_cast<long long>(runTables.nodeCount));
-    return;
+  std::printf("\n %s \n", windowSlot(3).text);
+  openBlock();
+  runTables.nodeCount = 0;
+  while (readRecordFirstPart(referenceNode) > 0) {  // any field converted takes the record
+    readRecordSecondPart();
+    std::printf("\n %ld", static_cast<long>(nodeRecord.nodeId));
+    ++runTables.nodeCount;
   }
+  std::printf("\n\n %lld nodes detected \n\n", static_cast<long long>(runTables.nodeCount));
 }
 
 }  // namespace quarvel

@@ -4,12 +4,11 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "control/line_window.h"
 #include "control/report_markers.h"
-#include "control/run_driver.h"
+#include "control/run_state.h"
 #include "control/run_tables.h"
 #include "control/token_slots.h"
-#include "readers/acceleration_block.h"
+#include "readers/block_header.h"
 #include "readers/element_pair.h"
 
 namespace quarvel {
@@ -20,17 +19,16 @@ std::int64_t stressColumn = 0;
 
 // Takes the pairs of one block, up to its end marker or the report's end.
 void collectBlock() {
-  if (runTables.elementCount == 0) {  // nothing is listed: the pairs are only read past
+  if (runTables.elementList.empty()) {  // nothing is listed: the pairs are only read past
     while (nextElementPair(kCollectingRules)) {}
     return;
   }
   const std::int32_t lastListed = runTables.elementList.back();
   while (nextElementPair(kCollectingRules)) {
-    std::int32_t identifier = integerValue(tokenSlots.token(1));
+    std::int32_t identifier = pairIdentifier();
     std::int64_t row = stressRowOf(identifier);
     if (row < 0) continue;  // not listed: nothing stored, the column stays
-    runTables.stressTable.store(static_cast<std::size_t>(row), static_cast<std::size_t>(stressColumn),
-                                realValue(tokenSlots.token(8)));
+    runTables.stressTable.store(static_cast<std::size_t>(row), static_cast<std::size_t>(stressColumn), pairStress());
     if (identifier == lastListed) ++stressColumn;
   }
 }
@@ -41,15 +39,11 @@ void collectStresses() {
   std::printf("\n bar stress \n");
   stressColumn = 0;
   lineCounter = 0;
-  // The header that called us has its frequency line parsed already.
-  if (frequencyAccepted(singlePrecisionBlockFrequency())) collectBlock();
-
-  for (;; ++lineCounter) {
-    if (!advance()) return;
-    if (!containsMarker(windowSlot(3), kStressHeader)) continue;
-    parseFrequencyLine(windowSlot(1));
-    if (frequencyAccepted(singlePrecisionBlockFrequency())) collectBlock();
-  }
+  // The header that called us is the first block's; its lines after the
+  // header are taken as candidates too.
+  if (frequencyAccepted(headerFrequency())) collectBlock();
+  for (; findHeader(kStressHeader); ++lineCounter)
+    if (frequencyAccepted(headerFrequency())) collectBlock();
 }
 
 }  // namespace quarvel

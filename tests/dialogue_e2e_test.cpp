@@ -12,16 +12,11 @@
 namespace quarvel::test {
 namespace {
 
-std::string opening(const std::string& reportName = "report.rpt") {
-  return std::string(kBanner) + "\n\n Enter input filename \n" + " File: " + reportName + " opened. \n" +
-         "\n Select excitation axis \n" + "  1=X  2=Y  3=Z \n";
-}
-const std::string kNodePrompt = "\n What is the reference node? \n";
 
 TEST(Dialogue, TypicalReportGoldenRun) {
   RunOutcome run = runOnReport(typicalReport(), "report.rpt\n3\n1\n");
   const std::string expected =
-      opening() + "\n\n nodes \n" + "\n " + kAccelerationHeaderLine + " \n" + "\n 1\n 2\n 3" +
+      openingDialogue() + "\n\n nodes \n" + "\n " + kAccelerationHeaderLine + " \n" + "\n 1\n 2\n 3" +
       "\n\n 3 nodes detected \n\n" + kNodePrompt + "\n\n elements \n" + "\n " + kStressHeaderLine + " \n" +
       " 101 \n 102 \n" + "\n\n 2 elements detected \n\n" + "\n ref 1 \n" +
       "\n0      PLATE STUDY                                        PAGE     1\n" +
@@ -37,7 +32,7 @@ TEST(Dialogue, TypicalReportGoldenRun) {
 
 TEST(Dialogue, ReportWithoutHeadersEndsWithDiagnosticZero) {
   RunOutcome run = runOnReport("first line\nsecond line\n", "report.rpt\n3\n1\n");
-  EXPECT_EQ(run.output, opening() + "\n\n nodes \n" + kNodePrompt + "\n\n elements \n" + "\n ref 1 \n" +
+  EXPECT_EQ(run.output, openingDialogue() + "\n\n nodes \n" + kNodePrompt + "\n\n elements \n" + "\n ref 1 \n" +
                             "\n\n ref 2    i=0 \n");
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_TRUE(run.written.empty());

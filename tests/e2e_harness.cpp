@@ -1,10 +1,13 @@
 // End-to-end harness. See e2e_harness.h.
 #include "tests/e2e_harness.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -95,6 +98,32 @@ std::string diagnosticOf(const RunOutcome& run) {
   if (at == std::string::npos) return "(none)";
   std::size_t end = run.output.find(" \n", at + marker.size());
   return run.output.substr(at + marker.size(), end - at - marker.size());
+}
+
+std::string openingDialogue(const std::string& reportName) {
+  return std::string(kBanner) + "\n\n Enter input filename \n" + " File: " + reportName + " opened. \n" +
+         "\n Select excitation axis \n" + kAxisPrompt;
+}
+
+std::string transferFileName(long id) { return std::to_string(id) + "_stressHH.dat"; }
+
+void expectWellFormedRows(const std::string& file) {
+  ASSERT_EQ(file.size() % 56, 0u);
+  for (std::size_t at = 0; at < file.size(); at += 56) {
+    ASSERT_EQ(file.substr(at + 52, 4), "  \r\n") << "row " << at / 56;
+    ASSERT_EQ(file.find('\r', at), at + 54) << "row " << at / 56;
+  }
+}
+
+std::string numberField(double value) {
+  if (value == 0.0) return "0.0000e+000";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4e", value);
+  std::string s = text;
+  std::size_t e = s.find('e');
+  std::string exponent = s.substr(e + 2);
+  if (exponent.size() < 3) exponent = std::string(3 - exponent.size(), '0') + exponent;
+  return s.substr(0, e + 2) + exponent;
 }
 
 RunOutcome runOnReport(const std::string& report, const std::string& answers) {

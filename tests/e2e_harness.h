@@ -49,4 +49,23 @@ RunOutcome runOnReport(const std::string& report, const std::string& answers);
 // The driver's fixed banner, as it opens standard output.
 inline constexpr const char* kBanner = "\n\n quarvel  ver 1.0    08/19/2004";
 
+// The dialogue's fixed texts.
+inline const std::string kAxisPrompt = "  1=X  2=Y  3=Z \n";
+inline const std::string kNodePrompt = "\n What is the reference node? \n";
+
+// Standard output from the banner to the axis prompt, for a report that
+// opens (credit line removed, as in RunOutcome::output).
+std::string openingDialogue(const std::string& reportName = "report.rpt");
+
+// "<id>_stressHH.dat".
+std::string transferFileName(long id);
+
+// Checks that a transfer file is whole rows of 56 bytes, each ending in its
+// one CR LF.
+void expectWellFormedRows(const std::string& file);
+
+// The number field of a value with at most five significant digits, which
+// needs no rounding: "%.4e" with a three-digit exponent.
+std::string numberField(double value);
+
 }  // namespace quarvel::test

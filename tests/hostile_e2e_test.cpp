@@ -28,33 +28,16 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kAnswers = "report.rpt 3 1\n";  // axis Z, reference node 1
-const std::string kNodePrompt = "\n What is the reference node? \n";
 const std::string k10 = "1.000000E+01", k20 = "2.000000E+01", k30 = "3.000000E+01";
-
-std::string opening(const std::string& reportName = "report.rpt") {
-  return std::string(kBanner) + "\n\n Enter input filename \n" + " File: " + reportName + " opened. \n" +
-         "\n Select excitation axis \n" + "  1=X  2=Y  3=Z \n";
-}
 
 // The whole console of a run that finds no header: each pass prints its
 // title only, and the closing diagnostic shows what the main scan read.
 std::string noHeaderOutput(const std::string& reportName, long diagnostic) {
-  return opening(reportName) + "\n\n nodes \n" + kNodePrompt + "\n\n elements \n" + "\n ref 1 \n" +
+  return openingDialogue(reportName) + "\n\n nodes \n" + kNodePrompt + "\n\n elements \n" + "\n ref 1 \n" +
          "\n\n ref 2    i=" + std::to_string(diagnostic) + " \n";
 }
 
 std::string withoutLineFeed(const std::string& line) { return line.substr(0, line.size() - 1); }
-
-std::string fileName(long id) { return std::to_string(id) + "_stressHH.dat"; }
-
-// Every row 56 bytes, ending in its one CR LF.
-void expectWellFormedRows(const std::string& file) {
-  ASSERT_EQ(file.size() % 56, 0u);
-  for (std::size_t at = 0; at < file.size(); at += 56) {
-    ASSERT_EQ(file.substr(at + 52, 4), "  \r\n") << "row " << at / 56;
-    ASSERT_EQ(file.find('\r', at), at + 54) << "row " << at / 56;
-  }
-}
 
 // "%.6E", the solver's notation without its padding.
 std::string token(double value) {
@@ -152,7 +135,7 @@ TEST(HostileReports, OneFiftyMegabyteLine) {
     const std::string report = placed(199 * accelerationPiece + 20, 199 * stressPiece + 30);
     RunOutcome run = runOnReport(report, kAnswers);
     const std::string expected =
-        opening() + "\n\n nodes \n" + "\n " + piece(report, accelerationPiece) + " \n" + "\n\n 0 nodes detected \n\n" +
+        openingDialogue() + "\n\n nodes \n" + "\n " + piece(report, accelerationPiece) + " \n" + "\n\n 0 nodes detected \n\n" +
         kNodePrompt + "\n\n elements \n" + "\n " + piece(report, stressPiece) + " \n" +
         "\n\n 0 elements detected \n\n" + "\n ref 1 \n" + "\n0 " + piece(report, stressPiece - 3) + "\n1 " +
         piece(report, stressPiece - 2) + "\n2 " + piece(report, stressPiece - 1) + "\n3 " +
@@ -200,7 +183,7 @@ TEST(HostileNulBytes, NulHidesTheRestOfEveryLine) {
   RunOutcome clean = runOnReport(typicalReport(), kAnswers);
   RunOutcome run = runOnReport(report, kAnswers);
   const std::string expected =
-      opening() + "\n\n nodes \n" + "\n " + withoutLineFeed(kAccelerationHeaderLine) + " \n" + "\n 1\n 2\n 3" +
+      openingDialogue() + "\n\n nodes \n" + "\n " + withoutLineFeed(kAccelerationHeaderLine) + " \n" + "\n 1\n 2\n 3" +
       "\n\n 3 nodes detected \n\n" + kNodePrompt + "\n\n elements \n" + "\n " + withoutLineFeed(kStressHeaderLine) +
       " \n" + " 101 \n 102 \n" + "\n\n 2 elements detected \n\n" + "\n ref 1 \n" +
       "\n0      PLATE STUDY                                        PAGE     1" +
@@ -346,15 +329,15 @@ TEST(HostileTables, HundredThousandListedElements) {
   EXPECT_NE(run.output.find("\n\n 100000 elements detected \n\n"), std::string::npos);
   EXPECT_EQ(diagnosticOf(run), "6");
   std::string messages;
-  for (long id = 1; id <= kElements; ++id) messages += " File: " + fileName(id) + " opened. \n";
+  for (long id = 1; id <= kElements; ++id) messages += " File: " + transferFileName(id) + " opened. \n";
   ASSERT_GE(run.output.size(), messages.size());
   EXPECT_TRUE(run.output.ends_with(messages));
 
   ASSERT_EQ(run.written.size(), static_cast<std::size_t>(kElements));
   for (long id = 1; id <= kElements; ++id) {
-    auto file = run.written.find(fileName(id));
-    ASSERT_NE(file, run.written.end()) << fileName(id);
-    ASSERT_EQ(file->second.size(), 112u) << fileName(id);
+    auto file = run.written.find(transferFileName(id));
+    ASSERT_NE(file, run.written.end()) << transferFileName(id);
+    ASSERT_EQ(file->second.size(), 112u) << transferFileName(id);
   }
   const struct {
     long id;
@@ -375,7 +358,7 @@ TEST(HostileTables, HundredThousandListedElements) {
       {100000, {"1.0000e+001", "3.7249e+014", "1.0000e+005", "2.0000e+000"},
        {"2.0000e+001", "8.3810e+014", "3.0000e+005", "4.0000e+000"}},
   };
-  for (const auto& spot : spots) EXPECT_EQ(run.written[fileName(spot.id)], transferRows({spot.at10, spot.at20})) << spot.id;
+  for (const auto& spot : spots) EXPECT_EQ(run.written[transferFileName(spot.id)], transferRows({spot.at10, spot.at20})) << spot.id;
 }
 
 // 100,000 frequencies, each with its acceleration block and its stress
@@ -434,7 +417,7 @@ TEST(HostileAnswers, InputEndsAtTheAxisOrTheNodePrompt) {
                              stressBlock(k10, {{7, 10.0}}) + stressBlock(k20, {{7, 20.0}});
   // The answers do not show on the console: every case prints the same.
   const std::string expected =
-      opening() + "\n\n nodes \n" + "\n " + kAccelerationHeaderLine + " \n" + "\n 0\n 1" + "\n\n 2 nodes detected \n\n" +
+      openingDialogue() + "\n\n nodes \n" + "\n " + kAccelerationHeaderLine + " \n" + "\n 0\n 1" + "\n\n 2 nodes detected \n\n" +
       kNodePrompt + "\n\n elements \n" + "\n " + kStressHeaderLine + " \n" + " 7 \n" + "\n\n 1 elements detected \n\n" +
       "\n ref 1 \n" + "\n0      PLATE STUDY                                        PAGE     1\n" +
       "\n1      FORCED RESPONSE   SUBCASE 1   AT FREQUENCY   1.000000E+01\n" + "\n2  \n" + "\n3 " + kStressHeaderLine +

@@ -15,15 +15,9 @@
 namespace quarvel::test {
 namespace {
 
-const std::string kAxisPrompt = "  1=X  2=Y  3=Z \n";
-const std::string kNodePrompt = "\n What is the reference node? \n";
 const std::string kRefOne = "\n ref 1 \n";
 const std::string kRefTwo = "\n\n ref 2    i=";
 
-std::string opening() {
-  return std::string(kBanner) + "\n\n Enter input filename \n" + " File: report.rpt opened. \n" +
-         "\n Select excitation axis \n" + kAxisPrompt;
-}
 
 // The text between the first `after` and the next `before`.
 std::string between(const std::string& text, const std::string& after, const std::string& before) {
@@ -319,7 +313,7 @@ TEST(ReadersElementList, StressBlockAboveTheFirstAccelerationBlockIsNeverListed)
   const std::string report = stressBlock("1.000000E+01", {{101, 200.0}}) +
                              accelerationBlock("1.000000E+01", {{1, 0.1, 0.2, 2.0}, {2, 0.3, 0.4, 2.5}});
   RunOutcome run = runOnReport(report, "report.rpt 3 1\n");
-  EXPECT_EQ(run.output, opening() + nodeEcho({1, 2}) + kNodePrompt + "\n\n elements \n" + kRefOne +
+  EXPECT_EQ(run.output, openingDialogue() + nodeEcho({1, 2}) + kNodePrompt + "\n\n elements \n" + kRefOne +
                             kRefTwo + "0 \n");
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_TRUE(run.written.empty());
@@ -647,7 +641,7 @@ TEST(ReadersAccelerationBlock, RecordsAcrossTheEndOfAReadPiece) {
 TEST(ReadersLineEnds, CarriageReturnLineEnds) {
   RunOutcome run = runOnReport(crlf(typicalReport()), "report.rpt\n3\n1\n");
   const std::string expected =
-      opening() + nodeEcho({1, 2, 3}, crlf(kAccelerationHeaderLine)) + kNodePrompt +
+      openingDialogue() + nodeEcho({1, 2, 3}, crlf(kAccelerationHeaderLine)) + kNodePrompt +
       elementEcho({101, 102}, crlf(kStressHeaderLine)) + kRefOne + windowEcho("0.000000E+00", true) + kRefTwo +
       "21 \n" + fileMessages({101, 102});
   EXPECT_EQ(run.output, expected);

@@ -141,12 +141,8 @@ TEST(NodeRecordRead, FieldsConvertedAndWhereTheReadStops) {
 }
 
 TEST(NodeRecordRead, FieldsNotReachedKeepTheirValues) {
-  nodeRecord = NodeRecord{};
-  {
-    ReportText file("5 1 10.0 20.0 30.0 0 0 0\n");
-    ASSERT_EQ(readRecordFirstPart(5), 8);
-  }
-  ReportText file("6 1 11.0 word\n");
+  ReportText file("5 1 10.0 20.0 30.0 0 0 0\n6 1 11.0 word\n");
+  ASSERT_EQ(readRecordFirstPart(5), 8);
   EXPECT_EQ(readRecordFirstPart(6), 3);
   EXPECT_EQ(nodeRecord.nodeId, 6);
   EXPECT_EQ(nodeRecord.componentX, 11.0);
@@ -155,7 +151,6 @@ TEST(NodeRecordRead, FieldsNotReachedKeepTheirValues) {
 }
 
 TEST(NodeRecordRead, ComponentsOfOtherNodesAreNotConverted) {
-  nodeRecord = NodeRecord{};
   ReportText file("5 1 10.0 20.0 30.0 0 0 0\n");
   ASSERT_EQ(readRecordFirstPart(6), 8);
   EXPECT_EQ(nodeRecord.nodeId, 5);

@@ -7,17 +7,21 @@
 #include <vector>
 
 #include "control/run_tables.h"
+#include "control/stress_table.h"
+#include "tests/unit_fixture.h"
 
 namespace quarvel::test {
 namespace {
+
+using ElementIndex = RunStateTest;
 
 TEST(StressTable, CellsReadBackWhereverTheyLie) {
   StressTable table;
   const struct {
     std::size_t row, column;
     double value;
-  } cells[] = {{0, 0, 1.0},     {0, 1, 1.5},         {199, 1999, 2.0}, {200, 0, 3.0},
-               {0, 2000, 4.0},  {100000, 100000, 5.0}, {3, 7, 6.0},     {3, 2, 7.0}};  // the last one goes back
+  } cells[] = {{0, 0, 1.0},    {0, 1, 1.5},           {199, 1999, 2.0}, {200, 0, 3.0},
+               {0, 2000, 4.0}, {100000, 100000, 5.0}, {3, 2, 7.0},      {3, 7, 6.0}};
   for (const auto& c : cells) table.store(c.row, c.column, c.value);
   for (const auto& c : cells) EXPECT_EQ(table.at(c.row, c.column), c.value) << c.row << "," << c.column;
   const struct {
@@ -26,8 +30,19 @@ TEST(StressTable, CellsReadBackWhereverTheyLie) {
   for (const auto& c : empty) EXPECT_EQ(table.at(c.row, c.column), 0.0) << c.row << "," << c.column;
   table.store(0, 2000, 8.0);  // overwrite the current column
   EXPECT_EQ(table.at(0, 2000), 8.0);
-  table.store(3, 2, 9.0);  // overwrite inside an earlier run
-  EXPECT_EQ(table.at(3, 2), 9.0);
+  table.store(3, 7, 9.0);  // and in a row with a gap
+  EXPECT_EQ(table.at(3, 7), 9.0);
+  EXPECT_EQ(table.at(3, 2), 7.0);
+}
+
+// The collection only moves on to higher columns; going back is a fault,
+// caught where assertions are compiled in (the sanitizer and fuzz builds).
+TEST(StressTableDeathTest, AStoreToAnEarlierColumnIsAFault) {
+  StressTable table;
+  table.store(0, 7, 1.0);      // a dense row
+  table.store(5000, 7, 1.0);   // a row in the cell log
+  EXPECT_DEBUG_DEATH(table.store(0, 2, 2.0), "earlier column");
+  EXPECT_DEBUG_DEATH(table.store(5000, 2, 2.0), "earlier column");
 }
 
 TEST(StressTable, ConsecutiveColumnsShareOneRun) {
@@ -42,7 +57,7 @@ TEST(StressTable, ConsecutiveColumnsShareOneRun) {
 
 // Every row read back whole must match a plain map of the last value
 // stored per cell: nominal rows, rows that stay in the cell log, rows that
-// outgrow it, overwrites of the current and of earlier columns.
+// outgrow it, overwrites of the current column.
 TEST(StressTable, RowsReadBackAsTheLastValueStoredPerCell) {
   StressTable table;
   std::map<std::pair<std::size_t, std::size_t>, double> model;
@@ -50,12 +65,11 @@ TEST(StressTable, RowsReadBackAsTheLastValueStoredPerCell) {
   const std::size_t rows[] = {0, 1, 199, 200, 201, 5000, 5001, 5002};
   std::size_t column = 0;
   for (int i = 0; i < 20000; ++i) {
-    if (random() % 4 == 0) column += 1 + random() % 3;  // the pass only moves on, but sometimes goes back here
+    if (random() % 4 == 0) column += 1 + random() % 3;  // the pass only moves on
     const std::size_t row = rows[random() % std::size(rows)];
-    const std::size_t at = random() % 16 == 0 ? column - std::min<std::size_t>(column, random() % 50) : column;
     const double value = static_cast<double>(i) + 0.5;
-    table.store(row, at, value);
-    model[{row, at}] = value;
+    table.store(row, column, value);
+    model[{row, column}] = value;
   }
   std::vector<double> expected(column + 10), read(column + 10);
   for (std::size_t row : rows) {
@@ -93,23 +107,20 @@ TEST(StressTable, ShortRowsStayInTheCellLog) {
   EXPECT_EQ(table.at(longRow, 1u << 31), 0.0);
 }
 
-TEST(ElementIndex, RepeatedIdentifiersShareTheRowOfTheirFirstPosition) {
-  runTables = RunTables{};
+TEST_F(ElementIndex, RepeatedIdentifiersShareTheRowOfTheirFirstPosition) {
   for (std::int32_t id : {7, -3, 7, 12, -3, 7}) appendElement(id);
   indexElementList();
-  EXPECT_EQ(runTables.elementCount, 6);
+  EXPECT_EQ(runTables.elementCount(), 6);
   EXPECT_EQ(runTables.elementRow, (std::vector<std::uint32_t>{0, 1, 0, 3, 1, 0}));
   EXPECT_EQ(stressRowOf(7), 0);
   EXPECT_EQ(stressRowOf(-3), 1);
   EXPECT_EQ(stressRowOf(12), 3);
   EXPECT_EQ(stressRowOf(8), -1);
-  runTables = RunTables{};
 }
 
 // Far past the nominal list the lookup table grows; every identifier keeps
 // the row of its first position, and absent ones stay absent.
-TEST(ElementIndex, ALongListWithRepeatsKeepsEveryRow) {
-  runTables = RunTables{};
+TEST_F(ElementIndex, ALongListWithRepeatsKeepsEveryRow) {
   constexpr std::int32_t kDistinct = 50000;
   for (std::int32_t id = 0; id < kDistinct; ++id) appendElement(id * 3 - 70000);
   for (std::int32_t id = 0; id < kDistinct; id += 7) appendElement(id * 3 - 70000);
@@ -119,7 +130,6 @@ TEST(ElementIndex, ALongListWithRepeatsKeepsEveryRow) {
     ASSERT_EQ(runTables.elementRow[p], static_cast<std::uint32_t>((p - kDistinct) * 7));
   EXPECT_EQ(stressRowOf(1 - 70000), -1);
   EXPECT_EQ(stressRowOf(kDistinct * 3), -1);
-  runTables = RunTables{};
 }
 
 }  // namespace

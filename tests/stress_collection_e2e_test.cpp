@@ -19,18 +19,6 @@ namespace {
 
 const std::string kAnswers = "report.rpt 3 1\n";  // axis Z, reference node 1
 
-// The number field of a value with at most five significant digits, which
-// needs no rounding: "%.4e" with a three-digit exponent.
-std::string field(double value) {
-  if (value == 0.0) return "0.0000e+000";
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4e", value);
-  std::string s = text;
-  std::size_t e = s.find('e');
-  std::string exponent = s.substr(e + 2);
-  if (exponent.size() < 3) exponent = std::string(3 - exponent.size(), '0') + exponent;
-  return s.substr(0, e + 2) + exponent;
-}
 
 // The transfer value of a stress of 0 to 9 over a reference acceleration of
 // 1.0: stress squared times 148996, to five digits.
@@ -54,18 +42,17 @@ std::string sweep(const std::vector<std::string>& frequencies, const std::string
 std::string unitRows(const std::vector<std::string>& frequencies, const std::vector<int>& stresses) {
   std::string text;
   for (std::size_t i = 0; i < frequencies.size(); ++i)
-    text += transferRows({{frequencies[i].c_str(), transferOverUnit(stresses[i]), field(stresses[i]).c_str(),
+    text += transferRows({{frequencies[i].c_str(), transferOverUnit(stresses[i]), numberField(stresses[i]).c_str(),
                            "1.0000e+000"}});
   return text;
 }
 
 using ElementRows = std::vector<std::pair<long, std::vector<int>>>;  // per list position
 
-std::string fileName(long id) { return std::to_string(id) + "_stressHH.dat"; }
 
 std::string fileMessages(const ElementRows& elements) {
   std::string text;
-  for (const auto& [id, stresses] : elements) text += " File: " + fileName(id) + " opened. \n";
+  for (const auto& [id, stresses] : elements) text += " File: " + transferFileName(id) + " opened. \n";
   return text;
 }
 
@@ -78,9 +65,9 @@ void expectTransferFiles(const RunOutcome& run, const std::vector<std::string>& 
   ASSERT_GE(run.output.size(), messages.size());
   EXPECT_EQ(run.output.substr(run.output.size() - messages.size()), messages) << run.output;
   for (const auto& [id, stresses] : elements) {
-    SCOPED_TRACE(fileName(id));
+    SCOPED_TRACE(transferFileName(id));
     ASSERT_EQ(stresses.size(), frequencies.size());
-    EXPECT_EQ(run.written.at(fileName(id)), unitRows(frequencies, stresses));
+    EXPECT_EQ(run.written.at(transferFileName(id)), unitRows(frequencies, stresses));
   }
 }
 
@@ -119,9 +106,8 @@ TEST(StressCollectionTypical, EveryRowPairsItsOwnFrequency) {
     SCOPED_TRACE(c.firstFrequency);
     RunOutcome run = runOnReport(typicalReport(c.firstFrequency), "report.rpt\n3\n1\n");
     const std::string expected =
-        std::string(kBanner) + "\n\n Enter input filename \n" + " File: report.rpt opened. \n" +
-        "\n Select excitation axis \n" + "  1=X  2=Y  3=Z \n" + "\n\n nodes \n" + "\n " + kAccelerationHeaderLine +
-        " \n" + "\n 1\n 2\n 3" + "\n\n 3 nodes detected \n\n" + "\n What is the reference node? \n" +
+        openingDialogue() + "\n\n nodes \n" + "\n " + kAccelerationHeaderLine +
+        " \n" + "\n 1\n 2\n 3" + "\n\n 3 nodes detected \n\n" + kNodePrompt +
         "\n\n elements \n" + "\n " + kStressHeaderLine + " \n" + " 101 \n 102 \n" +
         "\n\n 2 elements detected \n\n" + "\n ref 1 \n" +
         "\n0      PLATE STUDY                                        PAGE     1\n" +
@@ -465,9 +451,9 @@ void expectRow(const std::string& row, double frequency, double stress, double a
   ASSERT_EQ(row.size(), 56u);
   auto padded = [](const std::string& text) { return std::string(12 - text.size(), ' ') + text; };
   EXPECT_EQ(row.substr(0, 1), " ");
-  EXPECT_EQ(row.substr(1, 12), padded(field(frequency)));
-  EXPECT_EQ(row.substr(27, 12), padded(field(stress)));
-  EXPECT_EQ(row.substr(40, 12), padded(field(acceleration)));
+  EXPECT_EQ(row.substr(1, 12), padded(numberField(frequency)));
+  EXPECT_EQ(row.substr(27, 12), padded(numberField(stress)));
+  EXPECT_EQ(row.substr(40, 12), padded(numberField(acceleration)));
   EXPECT_EQ(row.substr(52), "  \r\n");
   const double transfer = std::strtod(row.substr(14, 12).c_str(), nullptr);
   const double exact = std::pow(stress / acceleration, 2.0) * 148996.0;
@@ -490,12 +476,12 @@ TEST(StressCollectionCapacity, MoreElementsThanTheNominalList) {
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_NE(run.output.find("\n\n " + std::to_string(count) + " elements detected \n\n"), std::string::npos);
     std::string messages;
-    for (int k = 1; k <= count; ++k) messages += " File: " + fileName(1000 + k) + " opened. \n";
+    for (int k = 1; k <= count; ++k) messages += " File: " + transferFileName(1000 + k) + " opened. \n";
     EXPECT_EQ(run.output.substr(run.output.size() - messages.size()), messages);
     ASSERT_EQ(run.written.size(), static_cast<std::size_t>(count));
     for (int k = 1; k <= count; ++k) {
       SCOPED_TRACE(1000 + k);
-      const std::string& file = run.written[fileName(1000 + k)];
+      const std::string& file = run.written[transferFileName(1000 + k)];
       ASSERT_EQ(file.size(), 3u * 56u);
       for (std::size_t b = 0; b < 3; ++b) {
         const double n = static_cast<double>(b + 1);

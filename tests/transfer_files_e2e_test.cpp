@@ -14,13 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every row 56 bytes, ending in its one CR LF.
-void expectWellFormedRows(const std::string& file) {
-  ASSERT_EQ(file.size() % 56, 0u);
-  EXPECT_EQ(static_cast<std::size_t>(std::count(file.begin(), file.end(), '\r')), file.size() / 56);
-  for (std::size_t at = 0; at < file.size(); at += 56) EXPECT_EQ(file.substr(at + 52, 4), "  \r\n");
-}
-
 TEST(TransferFiles, OneFilePerListPositionInListOrder) {
   const std::string report = accelerationBlock("1.000000E+01", {{1, 0.0, 0.0, 2.0}}) +
                              accelerationBlock("2.000000E+01", {{1, 0.0, 0.0, 4.0}}) +

@@ -1,7 +1,9 @@
-// For unit tests of the report stream and the units above it: puts a text
-// in a temporary file, opens it as the report, and clears the shared window
-// and token slots so that each test starts from a fresh run's state.
+// For unit tests of the units that share the run state: each starts from
+// a fresh run's state (resetRunState()), and ReportText puts a text in a
+// temporary file and opens it as the report.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <unistd.h>
 
@@ -13,10 +15,21 @@
 
 #include "control/line_window.h"
 #include "control/report_stream.h"
+#include "control/run_driver.h"
 #include "control/token_slots.h"
 
 namespace quarvel::test {
 
+// A test that touches the shared run state: it starts from the state of
+// program start and leaves it so for the next test.
+class RunStateTest : public ::testing::Test {
+ protected:
+  void SetUp() override { resetRunState(); }
+  void TearDown() override { resetRunState(); }
+};
+
+// The report for one test: opened from a fresh run's state, closed and
+// removed with the object.
 class ReportText {
  public:
   explicit ReportText(const std::string& content) {
@@ -26,8 +39,7 @@ class ReportText {
     close(fd);
     path_ = pattern;
     std::ofstream(path_, std::ios::binary) << content;
-    lineWindow = LineWindow{};
-    tokenSlots = TokenSlots{};
+    resetRunState();
     if (!openReport(path_.c_str())) throw std::runtime_error("openReport failed");
   }
   ~ReportText() {

@@ -1,0 +1,24 @@
+// The run state that every pass shares besides the report stream, the line
+// window, the token slots and the tables: the operator's answers, the line
+// counter of the outer scan that runs, and whether the run has failed.
+// All of it is zero at program start; the driver's resetRunState() puts it
+// back so.
+#pragma once
+
+#include <cstdint>
+
+namespace quarvel {
+
+// The operator's answers; 0 until answered.
+extern std::int32_t axis;           // 1 = X, 2 = Y, 3 = Z
+extern std::int32_t referenceNode;  // the node whose acceleration is the input
+
+// Lines read by the outer scan of the pass that runs; each pass resets it.
+// 64 bits: a report of any size is read to its end.
+extern std::int64_t lineCounter;
+
+// Set by any step that fails in a way the operator must see in the exit
+// status (a transfer file not written, the report not fully read).
+extern bool runFailed;
+
+}  // namespace quarvel

@@ -1,0 +1,40 @@
+// Block headers. See block_header.h.
+#include "readers/block_header.h"
+
+#include <limits>
+
+#include "control/line_window.h"
+#include "control/run_state.h"
+#include "control/token_slots.h"
+
+namespace quarvel {
+
+bool findHeader(std::string_view marker) {
+  for (;; ++lineCounter) {
+    if (!advance()) return false;
+    if (containsMarker(windowSlot(3), marker)) return true;
+  }
+}
+
+float toSinglePrecision(double value) {
+  // The cast alone is undefined past the largest float.
+  constexpr double kOverflowBoundary = 3.4028235677973366e38;  // 2^128 - 2^103: rounds up to infinity
+  if (value >= kOverflowBoundary) return std::numeric_limits<float>::infinity();
+  if (value <= -kOverflowBoundary) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(value);
+}
+
+float headerFrequency() {
+  parseFrequencyLine(windowSlot(1));
+  return toSinglePrecision(blockFrequency());
+}
+
+float openBlock() {
+  float frequency = headerFrequency();
+  for (int skipped = 0; skipped < 4; ++skipped) readSlot(0);  // titles and blanks
+  return frequency;
+}
+
+bool frequencyAccepted(float frequency) { return static_cast<double>(frequency) >= kMinimumFrequency; }
+
+}  // namespace quarvel

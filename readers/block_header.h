@@ -1,0 +1,38 @@
+// Block headers: the search for the next header line, the frequency of the
+// block a header opens, the four lines that follow it, and the rule that
+// says at which frequencies a block is taken.
+//
+// Every block of the report opens the same way: a frequency line (token 7
+// is the block's frequency), a blank line, the header line, then four lines
+// of titles and blanks before the block's body.
+#pragma once
+
+#include <string_view>
+
+namespace quarvel {
+
+// Frequencies are held in single precision; a block counts from this one up.
+inline constexpr double kMinimumFrequency = 0.001;
+
+// Reads lines through the window until slot 3 holds `marker` (true) or the
+// report ends (false). Every line read that does not end the search
+// advances lineCounter by one; the header line itself is not counted.
+bool findHeader(std::string_view marker);
+
+// Parses the frequency line of the header in slot 3 (slot 1) into T1..T8
+// and returns the block frequency, T7, rounded to single precision.
+float headerFrequency();
+
+// headerFrequency(), then the four lines after the header are passed over:
+// the block's body comes next.
+float openBlock();
+
+// Whether a block at this frequency is taken: at least kMinimumFrequency.
+// NaN is refused. The one rule for acceleration and stress blocks alike.
+bool frequencyAccepted(float frequency);
+
+// The nearest single-precision value, ties to even; past the largest float
+// the value rounds to infinity.
+float toSinglePrecision(double value);
+
+}  // namespace quarvel
