@@ -38,6 +38,25 @@ constexpr auto kClasses = [] {
 inline bool isSpace(unsigned char c) { return kClasses.of[c] == kSpace; }
 inline bool isDigit(unsigned char c) { return kClasses.of[c] == kDigit; }
 
+// The first byte at or after p that is not white space. Stops at the
+// sentinel at the latest; the wide loads may read up to 15 bytes past it,
+// into the buffer's padding.
+inline const unsigned char* pastWhiteSpace(const unsigned char* p) {
+#if defined(__SSE2__)
+  const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), four = _mm_set1_epi8(4);
+  for (;; p += 16) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i control = _mm_sub_epi8(c, tab);  // tab to carriage return: 0 to 4
+    const __m128i space = _mm_or_si128(_mm_cmpeq_epi8(c, blank), _mm_cmpeq_epi8(_mm_min_epu8(control, four), control));
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(space)) & 0xFFFFu;
+    if (other != 0) return p + std::countr_zero(other);
+  }
+#else
+  while (isSpace(*p)) ++p;
+  return p;
+#endif
+}
+
 // Numbers longer than this many bytes (a hostile report) are converted from
 // a condensed copy instead of in place: see convertLongReal().
 constexpr std::size_t kInPlaceNumberLimit = 4096;
@@ -76,6 +95,15 @@ std::FILE* openRegularFile(const char* name) {
 #endif
 }
 
+// The buffer empty, its sentinel in place; at the end of input when no
+// report is open or a read has failed (a read error stays final).
+void resetBuffer() {
+  ReportStream& s = reportStream;
+  s.position = s.limit = s.buffer;
+  s.buffer[0] = '\0';
+  s.endOfFile = s.file == nullptr || s.readFailed;
+}
+
 }  // namespace
 
 bool openReport(const char* name) {
@@ -83,33 +111,28 @@ bool openReport(const char* name) {
   std::FILE* file = openRegularFile(name);
   if (file == nullptr) return false;
   reportStream.file = file;
-  reportStream.position = reportStream.limit = reportStream.buffer;
-  reportStream.buffer[0] = '\0';
-  reportStream.endOfFile = false;
   reportStream.readFailed = false;
+  resetBuffer();
   return true;
 }
 
 void closeReport() {
   if (reportStream.file != nullptr) std::fclose(reportStream.file);
   reportStream.file = nullptr;
-  reportStream.position = reportStream.limit = reportStream.buffer;
-  reportStream.buffer[0] = '\0';
-  reportStream.endOfFile = true;
+  resetBuffer();
 }
 
 void rewindReport() {
-  if (reportStream.file == nullptr) return;
-  if (std::fseek(reportStream.file, 0, SEEK_SET) != 0) {
-    reportStream.readFailed = true;  // a report we cannot rewind (a pipe): the rest is lost
-    reportStream.endOfFile = true;
-    reportStream.position = reportStream.limit;
+  ReportStream& s = reportStream;
+  if (s.file == nullptr) return;
+  if (std::fseek(s.file, 0, SEEK_SET) != 0) {
+    s.readFailed = true;  // a report we cannot rewind: the rest is lost
+    s.endOfFile = true;
+    s.position = s.limit;
     return;
   }
-  std::clearerr(reportStream.file);
-  reportStream.position = reportStream.limit = reportStream.buffer;
-  reportStream.buffer[0] = '\0';
-  reportStream.endOfFile = reportStream.readFailed;  // a read error stays final
+  std::clearerr(s.file);
+  resetBuffer();
 }
 
 std::size_t refillReport(std::size_t wanted) {
@@ -172,6 +195,92 @@ int readReportLine(char* dest, std::size_t& textLength) {
   reportStream.position = start + length;
   return static_cast<int>(length);
 }
+
+#if defined(__SSE2__)
+
+namespace {
+
+// Set bits of a word, without the instruction the baseline target lacks
+// (std::popcount would be a library call there).
+inline int bitCount(std::uint64_t v) {
+  v = v - ((v >> 1) & 0x5555555555555555u);
+  v = (v & 0x3333333333333333u) + ((v >> 2) & 0x3333333333333333u);
+  v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<int>((v * 0x0101010101010101u) >> 56);
+}
+
+// Bit i set where byte i of the 64 at p equals `wanted`.
+inline std::uint64_t bytesEqual64(const unsigned char* p, __m128i wanted) {
+  std::uint64_t bits = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, wanted)))) << (16 * k);
+  }
+  return bits;
+}
+
+}  // namespace
+
+std::int64_t skipLinesWithout(std::string_view marker, int keep) {
+  if (marker.empty()) return 0;
+  if (reportAvailable() < (std::size_t{1} << 16)) refillReport(kReportBufferSize);
+  const unsigned char* const begin = reportStream.position;
+  const unsigned char* const end = reportStream.limit;
+  const __m128i feed = _mm_set1_epi8('\n');
+  const __m128i first = _mm_set1_epi8(marker[0]);
+  const auto longest = static_cast<std::ptrdiff_t>(kLineLimit);  // bytes of one line read, its line feed included
+  const unsigned char* lineStart = begin;  // of the first line not passed
+  std::int64_t lines = 0;
+  // 64 bytes at a time: their line feeds are counted, and a byte that may
+  // begin the marker has its line looked at closely. Only lines that end in
+  // whole chunks are passed; the rest is left to line reads.
+  for (const unsigned char* chunk = begin; end - chunk >= 64; chunk += 64) {
+    std::uint64_t feeds = bytesEqual64(chunk, feed);
+    std::uint64_t starts = bytesEqual64(chunk, first);
+    if (starts == 0) {
+      if (feeds == 0) {
+        if (chunk + 64 - lineStart > longest) break;  // a long line: its pieces are read one by one
+        continue;
+      }
+      if (chunk + std::countr_zero(feeds) + 1 - lineStart > longest) break;  // the lines after it are shorter than 64
+      lines += bitCount(feeds);
+      lineStart = chunk + (63 - std::countl_zero(feeds)) + 1;
+      continue;
+    }
+    while (feeds != 0 || starts != 0) {  // in order: a line ends, or the marker may begin
+      const int nextFeed = feeds != 0 ? std::countr_zero(feeds) : 64;
+      const int nextStart = starts != 0 ? std::countr_zero(starts) : 64;
+      if (nextStart < nextFeed) {
+        const unsigned char* at = chunk + nextStart;
+        if (static_cast<std::size_t>(end - at) < marker.size() || std::memcmp(at, marker.data(), marker.size()) == 0)
+          goto done;  // this line is not passed
+        starts &= starts - 1;
+        continue;
+      }
+      const unsigned char* lineEnd = chunk + nextFeed + 1;
+      if (lineEnd - lineStart > longest) goto done;
+      ++lines;
+      lineStart = lineEnd;
+      feeds &= feeds - 1;
+    }
+    if (chunk + 64 - lineStart > longest) break;
+  }
+done:
+  if (lines <= keep) return 0;
+  const unsigned char* resume = lineStart;  // back to the start of the last `keep` lines passed
+  for (int k = 0; k < keep; ++k) {
+    --resume;  // the line feed that ends the line before
+    while (resume > begin && resume[-1] != '\n') --resume;
+  }
+  reportStream.position = resume;
+  return lines - keep;
+}
+
+#else
+
+std::int64_t skipLinesWithout(std::string_view, int) { return 0; }  // every line is read
+
+#endif
 
 namespace {
 
@@ -338,8 +447,7 @@ inline std::size_t digitRun(const unsigned char* p) {
 
 Scan scanInteger(std::int32_t& value) {
   assert(*reportStream.limit == '\0' && "the sentinel ends every fast scan");
-  const unsigned char* p = reportStream.position;
-  while (isSpace(*p)) ++p;
+  const unsigned char* p = pastWhiteSpace(reportStream.position);
   const unsigned char* start = p;
   bool negative = *p == '-';
   if (*p == '+' || *p == '-') ++p;
@@ -387,8 +495,7 @@ inline std::size_t solverRealLength(const unsigned char* start) {
 
 inline Scan scanRealFast(double* value) {
   assert(*reportStream.limit == '\0' && "the sentinel ends every fast scan");
-  const unsigned char* p = reportStream.position;
-  while (isSpace(*p)) ++p;
+  const unsigned char* p = pastWhiteSpace(reportStream.position);
   const unsigned char* start = p;
   if (std::size_t length = solverRealLength(start)) {
     if (value != nullptr) {
@@ -432,6 +539,80 @@ inline Scan scanRealFast(double* value) {
 }
 
 }  // namespace
+
+#if defined(__SSE2__)
+
+// The six fields laid out as 96 bytes of six 16-byte loads. Each byte of
+// the 90 must be of its kind: a given character (the blanks, the point and
+// the exponent letter), a digit, a blank or minus (the mantissa's sign) or
+// a plus or minus (the exponent's sign). Byte 90, just past the last field,
+// must not be a digit, which would lengthen its exponent; bytes 91 to 95
+// are not looked at.
+constexpr std::size_t kFixedFieldWidth = 15;
+constexpr std::size_t kFixedRowBytes = kFixedWidthRealsPerLine * kFixedFieldWidth;
+struct FixedWidthLayout {
+  alignas(16) char fixed[96] = {};  // the given character, where one is
+  alignas(16) unsigned char isFixed[96] = {}, isDigit[96] = {}, isSign[96] = {}, isExponentSign[96] = {};
+};
+constexpr FixedWidthLayout kFixedWidthLayout = [] {
+  FixedWidthLayout layout;
+  for (std::size_t i = 0; i < kFixedRowBytes; ++i) {
+    const std::size_t at = i % kFixedFieldWidth;  // "  " sign digit "." 6 digits "E" sign 2 digits
+    if (at <= 1) layout.fixed[i] = ' ';
+    if (at == 4) layout.fixed[i] = '.';
+    if (at == 11) layout.fixed[i] = 'E';
+    if (layout.fixed[i] != 0) layout.isFixed[i] = 0xFF;
+    if (at == 2) layout.isSign[i] = 0xFF;
+    if (at == 12) layout.isExponentSign[i] = 0xFF;
+    if (at == 3 || (at >= 5 && at <= 10) || at >= 13) layout.isDigit[i] = 0xFF;
+  }
+  return layout;
+}();
+
+bool skipFixedWidthReals() {
+  constexpr std::size_t kWanted = kFixedRowBytes + 64;  // the row, its end and some white space before it
+  if (reportAvailable() < kWanted) refillReport(kWanted);
+  const unsigned char* q = pastWhiteSpace(reportStream.position);
+  const unsigned char* start = q - (*q == '-' ? 2 : 3);  // the field's two or three blanks
+  if (start < reportStream.position || reportStream.limit - start < static_cast<std::ptrdiff_t>(kFixedRowBytes + 1))
+    return false;
+  const __m128i zero = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9);
+  const __m128i blank = _mm_set1_epi8(' '), minus = _mm_set1_epi8('-'), plus = _mm_set1_epi8('+');
+  auto layout = [](const unsigned char* bytes, std::size_t load) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes + 16 * load));
+  };
+  unsigned wrong = 0;
+  for (std::size_t load = 0; load < 6; ++load) {  // the last load reads 5 bytes past byte 90: data or padding
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + 16 * load));
+    const __m128i offset = _mm_sub_epi8(c, zero);
+    const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(offset, nine), offset);
+    const __m128i isMinus = _mm_cmpeq_epi8(c, minus);
+    const __m128i fixed = _mm_cmpeq_epi8(c, layout(reinterpret_cast<const unsigned char*>(kFixedWidthLayout.fixed), load));
+    __m128i good = _mm_and_si128(fixed, layout(kFixedWidthLayout.isFixed, load));
+    good = _mm_or_si128(good, _mm_and_si128(digit, layout(kFixedWidthLayout.isDigit, load)));
+    good = _mm_or_si128(good, _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(c, blank), isMinus),
+                                            layout(kFixedWidthLayout.isSign, load)));
+    good = _mm_or_si128(good, _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(c, plus), isMinus),
+                                            layout(kFixedWidthLayout.isExponentSign, load)));
+    const auto goodBits = static_cast<unsigned>(_mm_movemask_epi8(good));
+    if (load < 5) {
+      wrong |= ~goodBits & 0xFFFFu;
+    } else {
+      constexpr unsigned kLastBytes = (1u << (kFixedRowBytes - 80)) - 1;  // bytes 80 to 89
+      wrong |= ~goodBits & kLastBytes;
+      wrong |= static_cast<unsigned>(_mm_movemask_epi8(digit)) & (kLastBytes + 1);  // byte 90
+    }
+  }
+  if (wrong != 0) return false;
+  reportStream.position = start + kFixedRowBytes;
+  return true;
+}
+
+#else
+
+bool skipFixedWidthReals() { return false; }  // the exact scans do it all
+
+#endif
 
 Scan scanReal(double& value) { return scanRealFast(&value); }
 Scan skipReal() { return scanRealFast(nullptr); }

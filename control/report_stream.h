@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 namespace quarvel {
 
@@ -43,9 +44,10 @@ void closeReport();
 // Back to the first byte; clears the end-of-input state (a read error stays).
 void rewindReport();
 
-// Tops the buffer up so that at least `wanted` bytes are available, moving
-// the unread bytes to its front first. Returns the bytes now available,
-// which is less than `wanted` only at the end of the report.
+// Tops the buffer up so that at least `wanted` bytes are available (at most
+// kReportBufferSize), moving the unread bytes to its front first. Returns
+// the bytes now available, which is less than `wanted` only at the end of
+// the report.
 std::size_t refillReport(std::size_t wanted);
 
 inline std::size_t reportAvailable() {
@@ -61,6 +63,16 @@ inline std::size_t reportAvailable() {
 inline constexpr std::size_t kLineReadSpace = 208;
 int readReportLine(char* dest, std::size_t& textLength);
 
+// For a search that reads lines until one holds `marker`: passes over the
+// whole lines ahead that cannot hold it, without reading them one by one,
+// and returns how many it passed. It stops ahead of the first line in which
+// the marker's bytes occur, of a line longer than a line read takes, or of
+// the buffer's last line, and always leaves the last `keep` lines it could
+// have passed unread, so that a search that reads them finds the same four
+// lines in its window as one that read every line. Each line it counts is
+// exactly one line read.
+std::int64_t skipLinesWithout(std::string_view marker, int keep);
+
 // Outcome of one conversion of a formatted read.
 enum class Scan { Converted, NoMatch, EndOfInput };
 
@@ -75,5 +87,14 @@ enum class Scan { Converted, NoMatch, EndOfInput };
 Scan scanInteger(std::int32_t& value);
 Scan scanReal(double& value);
 Scan skipReal();  // same rules as scanReal, without converting
+
+// The solver prints a node record's reals six to a line, each in a field of
+// 15 bytes: "   1.234567E+00" or "  -1.234567E+00". When the text after the
+// white space at the position is exactly such a run of six fields, this
+// passes over all six at once, as six calls of skipReal() would, and
+// returns true. Otherwise (any other layout, or the run is not whole in the
+// window) it returns false and the stream has not moved.
+inline constexpr int kFixedWidthRealsPerLine = 6;
+bool skipFixedWidthReals();
 
 }  // namespace quarvel

@@ -4,15 +4,24 @@
 #include <limits>
 
 #include "control/line_window.h"
+#include "control/report_stream.h"
 #include "control/run_state.h"
 #include "control/token_slots.h"
 
 namespace quarvel {
 
 bool findHeader(std::string_view marker) {
-  for (;; ++lineCounter) {
-    if (!advance()) return false;
-    if (containsMarker(windowSlot(3), marker)) return true;
+  // Long stretches without the marker are passed over in bulk; the three
+  // lines before each place where it may stand, and that line itself, go
+  // through the window as every line once did, so the window ends up the
+  // same.
+  constexpr int kWindowLinesBefore = 3;
+  for (;;) {
+    lineCounter += skipLinesWithout(marker, kWindowLinesBefore);
+    for (int line = 0; line <= kWindowLinesBefore; ++line, ++lineCounter) {
+      if (!advance()) return false;
+      if (containsMarker(windowSlot(3), marker)) return true;
+    }
   }
 }
 

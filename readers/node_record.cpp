@@ -23,6 +23,7 @@ int readRecordFirstPart(std::int32_t componentsOf) {
   if (s != Scan::Converted) return stopAt(s, 0);
   if (scanInteger(r.nodeAux) != Scan::Converted) return 1;
   int field = 2;
+  if (r.nodeId != componentsOf && skipFixedWidthReals()) return kFirstReadFields;  // the common record
   if (r.nodeId == componentsOf) {
     if (scanReal(r.componentX) != Scan::Converted) return 2;
     if (scanReal(r.componentY) != Scan::Converted) return 3;
@@ -35,6 +36,7 @@ int readRecordFirstPart(std::int32_t componentsOf) {
 }
 
 int readRecordSecondPart() {
+  if (skipFixedWidthReals()) return kSecondReadFields;
   for (int field = 0; field < kSecondReadFields; ++field) {
     Scan s = skipReal();
     if (s != Scan::Converted) return stopAt(s, field);

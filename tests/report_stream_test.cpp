@@ -5,10 +5,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "control/line_window.h"
 #include "control/report_stream.h"
+#include "control/run_state.h"
+#include "readers/block_header.h"
 #include "readers/node_record.h"
 #include "tests/unit_fixture.h"
 
@@ -196,6 +200,131 @@ TEST(ReportStream, RewindStartsOverAfterTheEnd) {
   rewindReport();
   ASSERT_EQ(readReportLine(line, length), 2);
   EXPECT_STREQ(line, "a\n");
+}
+
+}  // namespace
+}  // namespace quarvel::test
+
+namespace quarvel::test {
+namespace {
+
+// The stream's offset from the start of its buffer: where a read stopped.
+std::ptrdiff_t streamOffset() { return reportStream.position - reportStream.buffer; }
+
+// A line of six reals in the solver's 15-byte fields, as node records have.
+std::string fixedWidthLine(std::mt19937& random) {
+  std::uniform_real_distribution<double> value(-9.9, 9.9);
+  std::uniform_int_distribution<int> exponent(-30, 30);
+  std::string line;
+  for (int k = 0; k < 6; ++k) {
+    char field[32];
+    std::snprintf(field, sizeof field, " %14.6E", value(random) * std::pow(10.0, exponent(random)));
+    line += field;
+  }
+  return line;
+}
+
+// Passing over six fields at once must end exactly where six formatted
+// reads end, and refuse whatever they would read otherwise: records in the
+// solver's layout, then the same with one byte changed, dropped or added.
+TEST(FormattedRead, SixFixedWidthRealsAtOnceMatchSixReads) {
+  std::mt19937 random(11);
+  const std::string replacements = " -+Ee.0159x\n\t\r";
+  int taken = 0, refused = 0;
+  for (int i = 0; i < 2000; ++i) {
+    std::string text = (i % 3 == 0 ? "\n                     " : "") + fixedWidthLine(random);
+    const std::string tails[] = {"\n", " 7\n", "5\n", "", "E+01\n", ".5\n"};
+    text += tails[random() % std::size(tails)];
+    if (i % 4 != 0) {  // one change somewhere
+      std::size_t at = random() % text.size();
+      switch (random() % 3) {
+        case 0: text[at] = replacements[random() % replacements.size()]; break;
+        case 1: text.erase(at, 1); break;
+        default: text.insert(at, 1, replacements[random() % replacements.size()]); break;
+      }
+    }
+    SCOPED_TRACE(text);
+    std::ptrdiff_t end = -1;  // where six reads end, when all six convert
+    {
+      ReportText exact(text);
+      bool allConverted = true;
+      for (int field = 0; field < kFixedWidthRealsPerLine; ++field)
+        allConverted = allConverted && skipReal() == Scan::Converted;
+      if (allConverted) end = streamOffset();
+    }
+    ReportText file(text);
+    if (skipFixedWidthReals()) {
+      ++taken;
+      EXPECT_EQ(streamOffset(), end);
+    } else {
+      ++refused;
+      EXPECT_EQ(streamOffset(), 0);  // nothing consumed
+    }
+  }
+  EXPECT_GT(taken, 500);  // both outcomes are exercised
+  EXPECT_GT(refused, 500);
+}
+
+// The bulk pass of a header search against reading every line: for the
+// same reports, each search must find the same line, count the same lines
+// and leave the same four lines in the window, and the stream must go on
+// from the same place. The reports mix short lines, lines longer than a
+// line read, NUL bytes, CR LF, the marker whole, split by a 199-byte piece
+// boundary or cut short, and run past the buffer's size.
+TEST(HeaderSearch, BulkPassMatchesReadingEveryLine) {
+  const std::string marker = "C O M P L E X   S T R E S S E S";
+  std::mt19937 random(5);
+  auto randomLine = [&]() -> std::string {
+    switch (random() % 12) {
+      case 0: return std::string(random() % 400, 'x') + "\n";  // may be longer than a line read
+      case 1: return std::string(random() % 60, ' ') + marker + "\n";
+      case 2: return std::string(199 - 10, '-') + marker + "\n";  // split by the piece boundary
+      case 3: return "  C O M P L E X  \n";  // a start that is no marker
+      case 4: return std::string("ab\0", 3) + marker + "\n";  // hidden by a NUL
+      case 5: return "line\r\n";
+      case 6: return "\n";
+      default: return "   " + std::to_string(random()) + " 1.234567E+00 -2.5E-01\n";
+    }
+  };
+  for (int report = 0; report < 12; ++report) {
+    std::string text;
+    const std::size_t size = report % 3 == 0 ? 3 * kReportBufferSize : 20000;
+    while (text.size() < size) {
+      for (int filler = static_cast<int>(random() % 3000); filler > 0; --filler) text += "   1 2 3.0E+00\n";
+      text += randomLine();
+    }
+    if (report % 2 == 0) text.pop_back();  // no line feed at the end
+    SCOPED_TRACE(report);
+
+    // Every line read, as a header search without the bulk pass reads them.
+    std::vector<std::string> expected;
+    {
+      ReportText file(text);
+      for (;;) {
+        lineCounter = 0;
+        bool found = false;
+        for (;; ++lineCounter) {
+          if (!advance()) break;
+          if (containsMarker(windowSlot(3), marker)) {
+            found = true;
+            break;
+          }
+        }
+        std::string state = std::to_string(found) + " " + std::to_string(lineCounter);
+        for (int slot = 0; slot < 4; ++slot) state += "|" + std::string(windowSlot(slot).view());
+        expected.push_back(state);
+        if (!found) break;
+      }
+    }
+    ReportText file(text);
+    for (const std::string& want : expected) {
+      lineCounter = 0;
+      bool found = findHeader(marker);
+      std::string state = std::to_string(found) + " " + std::to_string(lineCounter);
+      for (int slot = 0; slot < 4; ++slot) state += "|" + std::string(windowSlot(slot).view());
+      ASSERT_EQ(state, want);
+    }
+  }
 }
 
 }  // namespace
