@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Times quarvel on a large generated report against `wc -l` on the same file.
+# Times quarvel on generated reports of two shapes against `wc -l` on the
+# same files: the benchmark's model (few nodes per element) and a large
+# model (many nodes, most of the report node records).
 #
 #   bench/run_bench.sh
 #
 # Settings come from the environment:
-#   REPORT_MB=1024   size of the generated report in MiB
+#   SHAPES="250x300x1024 1000x300x2560"   the reports, each NODESxELEMENTSxMiB
 #   RUNS=5           timed runs of each program
-#   CRLF=1           also time a CR LF copy of the same report
-#   SEED=1 NODES=250 ELEMENTS=300   generator parameters (the acceleration blocks of a
-#                                   1 GiB report stay within the 5,000,000 lines that
-#                                   the element list pass searches for its header)
+#   CRLF=1           also time a CR LF copy of each report
+#   SEED=1           generator seed
 #   AXIS=3 REF_NODE=1               answers given to quarvel
 #   BUILD=0          skip the release build and use the binaries as they are
 #   QUARVEL=path     time another quarvel binary (default build/release/quarvel)
@@ -24,12 +24,10 @@ set -euo pipefail
 export LC_ALL=C
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-REPORT_MB=${REPORT_MB:-1024}
+SHAPES=${SHAPES:-250x300x1024 1000x300x2560}
 RUNS=${RUNS:-5}
 CRLF=${CRLF:-0}
 SEED=${SEED:-1}
-NODES=${NODES:-250}
-ELEMENTS=${ELEMENTS:-300}
 AXIS=${AXIS:-3}
 REF_NODE=${REF_NODE:-1}
 BUILD=${BUILD:-1}
@@ -47,8 +45,10 @@ die() {
 }
 
 [[ $RUNS =~ ^[1-9][0-9]*$ ]] || die "RUNS must be a positive integer (got '$RUNS')"
-[[ $REPORT_MB =~ ^[0-9]+([.][0-9]+)?$ ]] || die "REPORT_MB must be a number (got '$REPORT_MB')"
-for name in SEED NODES ELEMENTS AXIS REF_NODE; do
+for shape in $SHAPES; do
+    [[ $shape =~ ^[1-9][0-9]*x[1-9][0-9]*x[1-9][0-9]*$ ]] || die "a shape is NODESxELEMENTSxMiB (got '$shape')"
+done
+for name in SEED AXIS REF_NODE; do
     [[ ${!name} =~ ^[0-9]+$ ]] || die "$name must be a non-negative integer (got '${!name}')"
 done
 
@@ -175,7 +175,7 @@ run_quarvel() {
 
 ROWS=()
 NOTES=()
-ROW_FORMAT='%-6s %10s %9s %9s %16s %7s %8s %10s %6s'
+ROW_FORMAT='%-22s %10s %9s %9s %16s %7s %8s %10s %6s'
 STATUS=0
 
 bench_variant() { # $1: label, $2: 0 or 1 for CR LF
@@ -239,15 +239,18 @@ bench_variant() { # $1: label, $2: 0 or 1 for CR LF
         "$quarvel_median" "$ratio" "$rate" "$rss" "$files")")
 }
 
-say "quarvel benchmark: ${REPORT_MB} MiB report, $NODES nodes, $ELEMENTS elements, seed $SEED, $RUNS runs"
-bench_variant LF 0
-if [[ $CRLF == 1 ]]; then
-    bench_variant "CR LF" 1
-fi
+for shape in $SHAPES; do
+    IFS=x read -r NODES ELEMENTS REPORT_MB <<<"$shape"
+    say "quarvel benchmark: ${REPORT_MB} MiB report, $NODES nodes, $ELEMENTS elements, seed $SEED, $RUNS runs"
+    bench_variant "$NODES n $ELEMENTS e LF" 0
+    if [[ $CRLF == 1 ]]; then
+        bench_variant "$NODES n $ELEMENTS e CR LF" 1
+    fi
+done
 
 say ""
 # shellcheck disable=SC2059
-printf "$ROW_FORMAT\n" "ends" "size" "lines" "wc -l" "quarvel" "q/wc" "q GiB/s" "peak RSS" "files"
+printf "$ROW_FORMAT\n" "shape" "size" "lines" "wc -l" "quarvel" "q/wc" "q GiB/s" "peak RSS" "files"
 for row in "${ROWS[@]}"; do say "$row"; done
 say "(medians of $RUNS runs, warm page cache; files = transfer files quarvel wrote)"
 for note in "${NOTES[@]}"; do warn "$note"; done

@@ -10,6 +10,7 @@
 #endif
 
 #include <bit>
+#include <limits>
 #include <cassert>
 #include <cstring>
 #include <string>
@@ -282,7 +283,119 @@ std::int64_t skipLinesWithout(std::string_view, int) { return 0; }  // every lin
 
 #endif
 
+// ---------------------------------------------------------------------------
+// Numbers. Each formatted read has a fast path that works on the buffered
+// bytes alone, which the sentinel ends, and one slow path from the same
+// position for a number that reaches the end of the buffer and may go on in
+// the report: it tops the buffer up and scans again, and a number too long
+// for that streams past. The fast paths come first.
+
 namespace {
+
+Scan scanIntegerAcrossRefill(std::int32_t& value);
+Scan scanRealAcrossRefill(double* value);
+Scan convertLongReal(double* value);
+
+// The number of decimal digits at p, eight bytes at a time. Stops at the
+// sentinel at the latest, which is no digit.
+inline std::size_t digitRun(const unsigned char* p) {
+  std::size_t run = 0;
+  for (;;) {
+    std::uint64_t v;
+    std::memcpy(&v, p + run, 8);
+    // Per byte: zero exactly when it is '0'..'9' (no carry crosses bytes).
+    std::uint64_t other = ((v & 0xF0F0F0F0F0F0F0F0u) ^ 0x3030303030303030u) |
+                          (((v & 0x0F0F0F0F0F0F0F0Fu) + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u);
+    std::uint64_t flagged = (other | ((other & 0x7F7F7F7F7F7F7F7Fu) + 0x7F7F7F7F7F7F7F7Fu)) & 0x8080808080808080u;
+    if (flagged != 0) return run + static_cast<std::size_t>(std::countr_zero(flagged)) / 8;
+    run += 8;
+  }
+}
+
+// The solver prints its reals as d.ddddddE+dd, with an optional sign. This
+// recognises that shape in one go, and with it the end of the number: the
+// byte after the exponent's two digits must not be a third digit. Returns
+// the length, or 0 for anything else (which the general scan then reads).
+inline std::size_t solverRealLength(const unsigned char* start) {
+  if (reportStream.limit - start < 16) return 0;  // the shape and its end must lie in the buffer
+  std::size_t sign = (*start == '-' || *start == '+') ? 1 : 0;
+  const unsigned char* p = start + sign;
+#if defined(__SSE2__)
+  __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i offset = _mm_sub_epi8(c, _mm_set1_epi8('0'));
+  __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset);
+  unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(digit)) & 0x1FFFu;
+  constexpr unsigned kShape = 0b0'1100'1111'1101u;  // d.dddddd__dd and no 13th digit
+  if (digits != kShape) return 0;
+#else
+  for (int i : {0, 2, 3, 4, 5, 6, 7, 10, 11})
+    if (!isDigit(p[i])) return 0;
+  if (isDigit(p[12])) return 0;
+#endif
+  if (p[1] != '.' || (p[8] | 0x20) != 'e' || (p[9] != '+' && p[9] != '-')) return 0;
+  return sign + 12;
+}
+
+// Sentinel of realLength(): the number reaches the end of the buffered
+// bytes, and the report may have more of it.
+constexpr std::size_t kRunsOn = std::numeric_limits<std::size_t>::max();
+
+// The real-number grammar: an optional sign, digits with an optional point
+// (at least one digit in all), and an optional exponent, e or E with an
+// optional sign and at least one digit (without digits the letter is not
+// part of the number). Returns the length of the number at `start` in the
+// buffer, 0 when none begins there, or kRunsOn when the scan reached the
+// end of the buffered bytes before the report's end. The scan stops at the
+// sentinel at the latest.
+inline std::size_t realLength(const unsigned char* start) {
+  if (std::size_t length = solverRealLength(start)) return length;  // the solver's shape, in one go
+  const unsigned char* p = start;
+  if (*p == '+' || *p == '-') ++p;
+  std::size_t digits = digitRun(p);
+  p += digits;
+  if (*p == '.') {
+    std::size_t fraction = digitRun(++p);
+    p += fraction;
+    digits += fraction;
+  }
+  const unsigned char* furthest = p;  // the byte that ended the scan
+  if (digits != 0 && (*p == 'e' || *p == 'E')) {
+    const unsigned char* q = p + 1;
+    if (*q == '+' || *q == '-') ++q;
+    std::size_t exponent = digitRun(q);
+    q += exponent;
+    if (exponent != 0) p = q;
+    furthest = q;
+  }
+  if (furthest >= reportStream.limit && !reportStream.endOfFile) return kRunsOn;
+  return digits == 0 ? 0 : static_cast<std::size_t>(p - start);
+}
+
+// Takes the number of `length` bytes at the position, converting it when
+// `value` is set.
+Scan takeReal(std::size_t length, double* value) {
+  if (length == 0) return Scan::NoMatch;  // the white space is consumed, the text is not
+  if (length > kInPlaceNumberLimit) return convertLongReal(value);
+  const char* begin = reinterpret_cast<const char*>(reportStream.position);
+  if (value != nullptr) *value = decimalValue(begin, begin + length);
+  reportStream.position += length;
+  return Scan::Converted;
+}
+
+// The fast path: the number lies whole in the buffer.
+inline Scan scanRealInBuffer(double* value) {
+  assert(*reportStream.limit == '\0' && "the sentinel ends every fast scan");
+  const unsigned char* start = pastWhiteSpace(reportStream.position);
+  const std::size_t length = start < reportStream.limit ? realLength(start) : kRunsOn;
+  if (length == kRunsOn) {
+    reportStream.position = start <= reportStream.limit ? start : reportStream.limit;
+    return scanRealAcrossRefill(value);
+  }
+  reportStream.position = start;
+  return takeReal(length, value);
+}
+
+// The slow paths.
 
 // Skips white space. Returns EndOfInput when the report ends first.
 Scan skipSpace() {
@@ -303,33 +416,7 @@ inline int peekAt(std::size_t offset) {
   return reportStream.position[offset];
 }
 
-// Length of the real number at the position, 0 when none begins there.
-std::size_t measureReal() {
-  std::size_t n = 0;
-  int c = peekAt(0);
-  if (c == '+' || c == '-') c = peekAt(++n);
-  std::size_t digits = 0;
-  while (c >= 0 && isDigit(static_cast<unsigned char>(c))) { ++digits; c = peekAt(++n); }
-  if (c == '.') {
-    c = peekAt(++n);
-    while (c >= 0 && isDigit(static_cast<unsigned char>(c))) { ++digits; c = peekAt(++n); }
-  }
-  if (digits == 0) return 0;  // a lone sign or point is no number
-  if (c == 'e' || c == 'E') {  // the exponent counts only with its digits
-    std::size_t e = n + 1;
-    int d = peekAt(e);
-    if (d == '+' || d == '-') d = peekAt(++e);
-    if (d >= 0 && isDigit(static_cast<unsigned char>(d))) {
-      while (d >= 0 && isDigit(static_cast<unsigned char>(d))) d = peekAt(++e);
-      n = e;
-    }
-  }
-  return n;
-}
-
-}  // namespace
-
-static Scan scanIntegerSlow(std::int32_t& value) {
+Scan scanIntegerAcrossRefill(std::int32_t& value) {
   if (Scan space = skipSpace(); space != Scan::Converted) return space;
   std::size_t n = 0;
   int c = peekAt(0);
@@ -348,8 +435,6 @@ static Scan scanIntegerSlow(std::int32_t& value) {
   value = saturatedInt32(negative, magnitude);
   return Scan::Converted;
 }
-
-namespace {
 
 // A real number too long to convert in place: its digits stream past while
 // a condensed form keeps what decides the value: the first 800 significant
@@ -408,42 +493,20 @@ Scan convertLongReal(double* value) {
   return Scan::Converted;
 }
 
-Scan scanRealInto(double* value) {  // the careful path: any length, any buffer position
+// The slow path, from the position: white space across refills, then the
+// number, with the buffer topped up until the number ends in it. A number
+// longer than kInPlaceNumberLimit streams past instead.
+Scan scanRealAcrossRefill(double* value) {
   if (Scan space = skipSpace(); space != Scan::Converted) return space;
-  std::size_t length = measureReal();
-  if (length == 0) return Scan::NoMatch;
-  if (length > kInPlaceNumberLimit || length > reportAvailable()) return convertLongReal(value);
-  const char* begin = reinterpret_cast<const char*>(reportStream.position);
-  if (value != nullptr) *value = decimalValue(begin, begin + length);
-  reportStream.position += length;
-  return Scan::Converted;
-}
-
-}  // namespace
-
-namespace {
-
-// The number of decimal digits at p, eight bytes at a time. Stops at the
-// sentinel at the latest, which is no digit.
-inline std::size_t digitRun(const unsigned char* p) {
-  std::size_t run = 0;
   for (;;) {
-    std::uint64_t v;
-    std::memcpy(&v, p + run, 8);
-    // Per byte: zero exactly when it is '0'..'9' (no carry crosses bytes).
-    std::uint64_t other = ((v & 0xF0F0F0F0F0F0F0F0u) ^ 0x3030303030303030u) |
-                          (((v & 0x0F0F0F0F0F0F0F0Fu) + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u);
-    std::uint64_t flagged = (other | ((other & 0x7F7F7F7F7F7F7F7Fu) + 0x7F7F7F7F7F7F7F7Fu)) & 0x8080808080808080u;
-    if (flagged != 0) return run + static_cast<std::size_t>(std::countr_zero(flagged)) / 8;
-    run += 8;
+    const std::size_t length = realLength(reportStream.position);
+    if (length != kRunsOn) return takeReal(length, value);
+    if (reportAvailable() > kInPlaceNumberLimit) return convertLongReal(value);
+    refillReport(kInPlaceNumberLimit + 1);
   }
 }
 
 }  // namespace
-
-// The fast paths work on the buffered bytes alone. Whenever a scan reaches
-// the end of the buffer (the sentinel), the number may go on in the next
-// block, and the careful path above takes over from the same position.
 
 Scan scanInteger(std::int32_t& value) {
   assert(*reportStream.limit == '\0' && "the sentinel ends every fast scan");
@@ -456,7 +519,7 @@ Scan scanInteger(std::int32_t& value) {
   while (isDigit(*p) && p - digits < 10) magnitude = magnitude * 10 + (*p++ - '0');
   if (p >= reportStream.limit || isDigit(*p)) {  // the buffer's end or a long number
     reportStream.position = start <= reportStream.limit ? start : reportStream.limit;
-    return scanIntegerSlow(value);
+    return scanIntegerAcrossRefill(value);
   }
   if (p == digits) {
     reportStream.position = start;  // the white space is consumed, the text is not
@@ -467,78 +530,8 @@ Scan scanInteger(std::int32_t& value) {
   return Scan::Converted;
 }
 
-namespace {
-
-// The solver prints its reals as d.ddddddE+dd, with an optional sign. This
-// recognises that shape in one go, and with it the end of the number: the
-// byte after the exponent's two digits must not be a third digit. Returns
-// the length, or 0 for anything else (which the general scan then reads).
-inline std::size_t solverRealLength(const unsigned char* start) {
-  if (reportStream.limit - start < 16) return 0;  // the shape and its end must lie in the buffer
-  std::size_t sign = (*start == '-' || *start == '+') ? 1 : 0;
-  const unsigned char* p = start + sign;
-#if defined(__SSE2__)
-  __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  __m128i offset = _mm_sub_epi8(c, _mm_set1_epi8('0'));
-  __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset);
-  unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(digit)) & 0x1FFFu;
-  constexpr unsigned kShape = 0b0'1100'1111'1101u;  // d.dddddd__dd and no 13th digit
-  if (digits != kShape) return 0;
-#else
-  for (int i : {0, 2, 3, 4, 5, 6, 7, 10, 11})
-    if (!isDigit(p[i])) return 0;
-  if (isDigit(p[12])) return 0;
-#endif
-  if (p[1] != '.' || (p[8] | 0x20) != 'e' || (p[9] != '+' && p[9] != '-')) return 0;
-  return sign + 12;
-}
-
-inline Scan scanRealFast(double* value) {
-  assert(*reportStream.limit == '\0' && "the sentinel ends every fast scan");
-  const unsigned char* p = pastWhiteSpace(reportStream.position);
-  const unsigned char* start = p;
-  if (std::size_t length = solverRealLength(start)) {
-    if (value != nullptr) {
-      const char* begin = reinterpret_cast<const char*>(start);
-      *value = decimalValue(begin, begin + length);
-    }
-    reportStream.position = start + length;
-    return Scan::Converted;
-  }
-  if (*p == '+' || *p == '-') ++p;
-  std::size_t digits = digitRun(p);
-  p += digits;
-  if (*p == '.') {
-    std::size_t fraction = digitRun(++p);
-    p += fraction;
-    digits += fraction;
-  }
-  const unsigned char* furthest = p;  // the byte that ended the scan
-  if (digits != 0 && (*p == 'e' || *p == 'E')) {
-    const unsigned char* q = p + 1;
-    if (*q == '+' || *q == '-') ++q;
-    std::size_t exponent = digitRun(q);
-    q += exponent;
-    if (exponent != 0) p = q;
-    furthest = q;
-  }
-  if (furthest >= reportStream.limit) {  // it may go on past the buffer
-    reportStream.position = start <= reportStream.limit ? start : reportStream.limit;
-    return scanRealInto(value);
-  }
-  if (digits == 0) {
-    reportStream.position = start;
-    return Scan::NoMatch;
-  }
-  if (value != nullptr) {
-    const char* begin = reinterpret_cast<const char*>(start);
-    *value = decimalValue(begin, reinterpret_cast<const char*>(p));
-  }
-  reportStream.position = p;
-  return Scan::Converted;
-}
-
-}  // namespace
+Scan scanReal(double& value) { return scanRealInBuffer(&value); }
+Scan skipReal() { return scanRealInBuffer(nullptr); }
 
 #if defined(__SSE2__)
 
@@ -613,8 +606,5 @@ bool skipFixedWidthReals() {
 bool skipFixedWidthReals() { return false; }  // the exact scans do it all
 
 #endif
-
-Scan scanReal(double& value) { return scanRealFast(&value); }
-Scan skipReal() { return scanRealFast(nullptr); }
 
 }  // namespace quarvel
