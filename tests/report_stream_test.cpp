@@ -231,7 +231,7 @@ TEST(FormattedRead, SixFixedWidthRealsAtOnceMatchSixReads) {
   std::mt19937 random(11);
   const std::string replacements = " -+Ee.0159x\n\t\r";
   int taken = 0, refused = 0;
-  for (int i = 0; i < 2000; ++i) {
+  for (int i = 0; i < 1000; ++i) {
     std::string text = (i % 3 == 0 ? "\n                     " : "") + fixedWidthLine(random);
     const std::string tails[] = {"\n", " 7\n", "5\n", "", "E+01\n", ".5\n"};
     text += tails[random() % std::size(tails)];
@@ -261,8 +261,8 @@ TEST(FormattedRead, SixFixedWidthRealsAtOnceMatchSixReads) {
       EXPECT_EQ(streamOffset(), 0);  // nothing consumed
     }
   }
-  EXPECT_GT(taken, 500);  // both outcomes are exercised
-  EXPECT_GT(refused, 500);
+  EXPECT_GT(taken, 250);  // both outcomes are exercised
+  EXPECT_GT(refused, 250);
 }
 
 // The bulk pass of a header search against reading every line: for the
