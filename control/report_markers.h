@@ -10,6 +10,10 @@ inline constexpr std::string_view kAccelerationHeader = "C O M P L E X   A C C E
 inline constexpr std::string_view kStressHeader =
     "C O M P L E X   S T R E S S E S   I N   B A R   E L E M E N T S";
 
+// In the lines after a block header: the values are real and imaginary
+// parts rather than magnitude and phase.
+inline constexpr std::string_view kRealImaginaryMarker = "REAL/IMAGINARY";
+
 // The solver's closing summary: the main scan stops there.
 inline constexpr std::string_view kStopWarnings = "TOTAL WARNINGS";
 inline constexpr std::string_view kStopFatalErrors = "TOTAL FATAL ERRORS";

@@ -3,14 +3,25 @@
 // The dialogue, in order: banner and credit line, the report name, the axis,
 // the node count pass, the reference node, the element list pass, the main
 // scan (which hands acceleration blocks to their reader and the first stress
-// header to the stress collection pass), the closing diagnostic, and the
-// transfer files.
+// header to the stress collection pass), the closing diagnostic, the checks
+// that the run found something to write, and the transfer files.
+//
+// Standard output carries the dialogue, byte for byte the same whatever the
+// answers' source; reasons, warnings and the closing summary go to standard
+// error.
 #include "control/run_driver.h"
 
-#include <cstdio>
-#include <string>
+#include <sys/stat.h>
 
-#include "control/decimal_number.h"
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "control/answers.h"
+#include "control/diagnostics.h"
 #include "control/line_window.h"
 #include "control/report_markers.h"
 #include "control/report_stream.h"
@@ -28,64 +39,39 @@ namespace quarvel {
 
 namespace {
 
-// The answers are read from standard input as tokens. What follows a token
-// stays unread for the next prompt, and an integer read that meets text that
-// is not a number leaves both the value and the text as they were; that
-// needs more push-back than stdio promises, so the reader keeps its own.
-std::string consolePushBack;  // unread characters, last one first
+constexpr const char* kVersion = "1.0";
 
-int consoleGet() {
-  if (consolePushBack.empty()) return std::getchar();
-  int c = static_cast<unsigned char>(consolePushBack.back());
-  consolePushBack.pop_back();
-  return c;
-}
+constexpr const char* kReportPrompt = "\n\n Enter input filename \n";
+constexpr const char* kAxisPrompt = "\n Select excitation axis \n  1=X  2=Y  3=Z \n";
+constexpr const char* kNodePrompt = "\n What is the reference node? \n";
 
-void consoleUnget(int c) {
-  if (c != EOF) consolePushBack.push_back(static_cast<char>(c));
-}
+constexpr const char* kUsage = "usage: quarvel [REPORT AXIS NODE | --help | --version]";
 
-bool isSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-int skipConsoleSpace() {
-  int c = consoleGet();
-  while (isSpace(c)) c = consoleGet();
-  return c;
-}
-
-// The next white-space-delimited word, of any length; empty at end of input.
-std::string readWordAnswer() {
-  std::string word;
-  int c = skipConsoleSpace();
-  while (c != EOF && !isSpace(c)) {
-    word.push_back(static_cast<char>(c));
-    c = consoleGet();
-  }
-  consoleUnget(c);
-  return word;
-}
-
-// A decimal integer with optional sign. Leaves `value` unchanged, and the
-// text unread, when no number stands there or the input has ended.
-void readIntegerAnswer(std::int32_t& value) {
-  int c = skipConsoleSpace();
-  int sign = 0;
-  if (c == '+' || c == '-') {
-    sign = c;
-    c = consoleGet();
-  }
-  if (c < '0' || c > '9') {
-    consoleUnget(c);
-    if (sign != 0) consoleUnget(sign);
-    return;
-  }
-  std::int64_t magnitude = 0;
-  while (c >= '0' && c <= '9') {
-    if (magnitude <= std::int64_t{1} << 32) magnitude = magnitude * 10 + (c - '0');
-    c = consoleGet();
-  }
-  consoleUnget(c);
-  value = saturatedInt32(sign == '-', magnitude);
+void printHelp() {
+  std::printf(
+      "quarvel %s: transfer functions of bar stresses from a complex frequency response report\n"
+      "\n"
+      "Usage:\n"
+      "  quarvel                    asks for the three answers on standard input\n"
+      "  quarvel REPORT AXIS NODE   takes them from the arguments\n"
+      "  quarvel --help | --version\n"
+      "\n"
+      "The answers:\n"
+      "  REPORT  the solver's text report of a complex frequency-response run\n"
+      "          (magnitude/phase output, acceleration blocks before stress blocks)\n"
+      "  AXIS    the excitation axis: 1, 2, 3 or X, Y, Z\n"
+      "  NODE    the reference node, whose acceleration along AXIS is the input\n"
+      "\n"
+      "quarvel writes one transfer file per bar element of the report's first stress\n"
+      "block into the current directory: <id>_stressHH.dat, one row per frequency\n"
+      "with the frequency, (386.0 x stress / reference acceleration)^2, the stress\n"
+      "and the reference acceleration. Messages and a closing summary go to\n"
+      "standard error. At a terminal an answer that is not valid is asked again.\n"
+      "\n"
+      "Exit status: 0 when every transfer file is written; 1 when the report cannot\n"
+      "be read, an answer is not valid, there is nothing to write or a file cannot\n"
+      "be written; 2 for arguments that are not understood.\n",
+      kVersion);
 }
 
 void printWindowEcho() {
@@ -116,6 +102,129 @@ void mainScan() {
   }
 }
 
+// Why openReport() refused `name`: the system's reason, or "not a regular
+// file" for a name that opens but is no report (a directory, a pipe, a
+// device). `openError` is the errno the failed open left.
+std::string reportOpenReason(const std::string& name, int openError) {
+#if defined(_WIN32)
+  struct _stat64 info {};
+  if (_stat64(name.c_str(), &info) != 0) return reasonOf(errno);
+  if ((info.st_mode & _S_IFMT) != _S_IFREG) return "not a regular file";
+#else
+  struct stat info {};
+  if (stat(name.c_str(), &info) != 0) return reasonOf(errno);
+  if (!S_ISREG(info.st_mode)) return "not a regular file";
+#endif
+  return reasonOf(openError);
+}
+
+// Where the three answers come from: standard input, typed at a terminal or
+// not, or the command line.
+struct AnswerOrigin {
+  std::span<const char* const> arguments;  // REPORT AXIS NODE, or empty
+  bool typed = false;                      // at a terminal: ask again
+
+  bool fromArguments() const { return !arguments.empty(); }
+};
+
+// Opens the report named by the operator. At a terminal a name that does
+// not open is asked for again; otherwise false ends the run.
+bool openNamedReport(const AnswerOrigin& origin, std::string& reportName) {
+  for (;;) {
+    std::printf("%s", kReportPrompt);
+    reportName = origin.fromArguments() ? std::string(origin.arguments[0]) : readWordAnswer(console);
+    errno = 0;
+    if (openReport(reportName.c_str())) {
+      std::printf(" File: %s opened. \n", reportName.c_str());
+      return true;
+    }
+    const int openError = errno;
+    std::printf(" Failed to open file: %s \n", reportName.c_str());
+    if (!origin.fromArguments() && reportName.empty()) {  // no word before the end of the input
+      printProblem("no report name: the input ended");
+      return false;
+    }
+    printProblem("cannot open %s: %s", reportName.c_str(), reportOpenReason(reportName, openError).c_str());
+    if (!origin.typed) return false;
+    discardLine(console);
+  }
+}
+
+// Reads the axis or the reference node after `prompt`. `expected` says what
+// a valid answer is. At a terminal an answer that is not valid is asked for
+// again; otherwise false ends the run.
+bool readNumberAnswer(const AnswerOrigin& origin, int argument, NumberAnswer (*read)(AnswerSource&),
+                      const char* prompt, const char* what, const char* expected, std::int32_t& value) {
+  for (;;) {
+    std::printf("%s", prompt);
+    const NumberAnswer answer = origin.fromArguments()
+                                    ? readWholeArgument(read, origin.arguments[static_cast<std::size_t>(argument)])
+                                    : read(console);
+    if (answer.kind == AnswerKind::Valid) {
+      value = answer.value;
+      return true;
+    }
+    if (answer.kind == AnswerKind::EndOfInput) {
+      printProblem("no %s: the input ended (expected %s)", what, expected);
+      return false;
+    }
+    printProblem("the %s \"%s\" is not %s", what, answer.text.c_str(), expected);
+    if (!origin.typed) return false;
+    discardLine(console);
+  }
+}
+
+void warnAboutTheReportsForm() {
+  if (realImaginaryForm)
+    printWarning("the report is in real/imaginary form: the transfer values use the real parts "
+                 "(magnitude/phase output is expected)");
+  if (lateAccelerationBlocks > 0)
+    printWarning("%lld acceleration block%s after the first stress header %s not read: "
+                 "all acceleration blocks must come before the stress blocks",
+                 static_cast<long long>(lateAccelerationBlocks), lateAccelerationBlocks == 1 ? "" : "s",
+                 lateAccelerationBlocks == 1 ? "is" : "are");
+}
+
+// Whether the run found what the transfer files are made of; says what is
+// missing when it did not.
+bool foundWhatToWrite(bool stressBlockFound, const std::string& reportName) {
+  bool found = true;
+  if (!stressBlockFound) {
+    printProblem("no stress block found in %s", reportName.c_str());
+    found = false;
+  } else if (runTables.elementList.empty()) {
+    printProblem("the first stress block of %s lists no element", reportName.c_str());
+    found = false;
+  }
+  if (runTables.frequencyTable.empty()) {
+    printProblem("node %ld is not in any accepted acceleration block", static_cast<long>(referenceNode));
+    found = false;
+  }
+  if (!found) printProblem("no transfer file written; the files of earlier runs are kept");
+  return found;
+}
+
+void warnAboutZeroAccelerations() {
+  std::int64_t zeroRows = 0;
+  for (double acceleration : runTables.referenceAccelerationTable) zeroRows += acceleration == 0.0 ? 1 : 0;
+  if (zeroRows > 0)
+    printWarning("%lld of %lld rows have a zero reference acceleration: their transfer values are inf or nan",
+                 static_cast<long long>(zeroRows), static_cast<long long>(runTables.frequencyCount()));
+}
+
+void printSummary(const TransferFilesWritten& files) {
+  std::error_code unknown;
+  const std::filesystem::path folder = std::filesystem::current_path(unknown);
+  const long long rows = static_cast<long long>(runTables.frequencyCount());
+  const std::string where = unknown ? std::string("the current directory") : folder.string();
+  if (files.written == files.listed)
+    printProblem("wrote %zu transfer file%s of %lld row%s each in %s", files.written, files.written == 1 ? "" : "s",
+                 rows, rows == 1 ? "" : "s", where.c_str());
+  else
+    printProblem("wrote %zu of %zu transfer files, of %lld row%s each, in %s", files.written, files.listed, rows,
+                 rows == 1 ? "" : "s", where.c_str());
+}
+
 }  // namespace
 
 void resetRunState() {
@@ -127,44 +236,65 @@ void resetRunState() {
   axis = referenceNode = 0;
   lineCounter = 0;
   runFailed = false;
-  consolePushBack.clear();
+  realImaginaryForm = false;
+  lateAccelerationBlocks = 0;
+  console = AnswerSource::standardInput();
 }
 
-int runAnalysis() {
-  std::printf("\n\n quarvel  ver 1.0    08/19/2004");
+int runAnalysis(std::span<const char* const> arguments) {
+  if (arguments.size() == 1 && std::string_view(arguments[0]) == "--help") {
+    printHelp();
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (arguments.size() == 1 && std::string_view(arguments[0]) == "--version") {
+    std::printf("quarvel %s\n", kVersion);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (!arguments.empty() && arguments.size() != 3) {
+    printProblem("%s", kUsage);
+    return 2;
+  }
+  const AnswerOrigin origin{arguments, arguments.empty() && consoleIsTerminal()};
+
+  std::printf("\n\n quarvel  ver %s    08/19/2004", kVersion);
   std::printf("\n transfer functions of bar stresses from a complex frequency response report");
 
-  std::printf("\n\n Enter input filename \n");
-  std::string reportName = readWordAnswer();
-  if (!openReport(reportName.c_str())) {
-    std::printf(" Failed to open file: %s \n", reportName.c_str());
+  std::string reportName;
+  if (!openNamedReport(origin, reportName) ||
+      !readNumberAnswer(origin, 1, readAxisAnswer, kAxisPrompt, "axis answer", "1, 2, 3, X, Y or Z", axis)) {
+    closeReport();
     std::fflush(stdout);
     return 1;
   }
-  std::printf(" File: %s opened. \n", reportName.c_str());
-
-  std::printf("\n Select excitation axis \n");
-  std::printf("  1=X  2=Y  3=Z \n");
-  readIntegerAnswer(axis);
 
   countNodes();
 
-  std::printf("\n What is the reference node? \n");
-  readIntegerAnswer(referenceNode);
+  if (!readNumberAnswer(origin, 2, readNodeAnswer, kNodePrompt, "reference node answer", "an integer",
+                        referenceNode)) {
+    closeReport();
+    std::fflush(stdout);
+    return 1;
+  }
 
-  listElements();
+  const bool stressBlockFound = listElements();
 
   std::printf("\n ref 1 \n");  // the frequency table is empty: only the main scan fills it
   mainScan();
 
   std::printf("\n\n ref 2    i=%lld \n", static_cast<long long>(lineCounter));
+  warnAboutTheReportsForm();
   if (reportStream.readFailed) {
     // The tables hold only part of the report: keep whatever transfer files
     // exist rather than replace them with incomplete ones.
     std::printf(" Failed to read file: %s \n", reportName.c_str());
+    printProblem("reading %s failed part-way; no transfer file written, the files of earlier runs are kept",
+                 reportName.c_str());
+    runFailed = true;
+  } else if (!foundWhatToWrite(stressBlockFound, reportName)) {
     runFailed = true;
   } else {
-    writeTransferFiles();
+    warnAboutZeroAccelerations();
+    printSummary(writeTransferFiles());
   }
   closeReport();
 

@@ -1,11 +1,20 @@
-// The run driver: the console dialogue, the fixed order of the passes and
-// the main scan.
+// The run driver: the command line, the console dialogue, the fixed order
+// of the passes, the main scan and the checks before the files are written.
 #pragma once
+
+#include <span>
 
 namespace quarvel {
 
-// Runs the whole analysis once; returns the process exit status.
-int runAnalysis();
+// Runs the whole analysis once; returns the process exit status: 0 for a
+// completed run, 1 for a run that failed or wrote no file, 2 for an
+// argument list that is not understood.
+//
+// `arguments` are the command-line arguments after the program name. None:
+// the three answers are read from standard input. REPORT AXIS NODE: they
+// are taken from there instead. "--help" or "--version" alone: that text,
+// and nothing else is done.
+int runAnalysis(std::span<const char* const> arguments = {});
 
 // Puts every piece of run state back as it is at program start, so that a
 // harness can run several analyses in one process. The program itself runs

@@ -1,11 +1,13 @@
 // The transfer files. See transfer_files.h.
 #include "output/transfer_files.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "control/diagnostics.h"
 #include "control/run_state.h"
 #include "control/run_tables.h"
 #include "output/number_field.h"
@@ -35,6 +37,10 @@ namespace {
 
 constexpr std::size_t kRowsPerWrite = 1024;  // one write per 56 KiB of rows
 
+// The errno of a call that has just failed, never 0: a failure must not
+// read as success.
+int failureErrno() { return errno != 0 ? errno : EIO; }
+
 // Every file's rows share their frequency and reference acceleration: each
 // row is laid out once, with those two fields filled in, and each file then
 // fills in its own transfer value and stress.
@@ -47,8 +53,8 @@ std::vector<char> sharedRowTemplates() {
 }
 
 // Writes the rows of list position p, reading its stresses into
-// `stresses`; false when a write fails.
-bool writeRows(std::FILE* file, std::size_t position, const std::vector<char>& templates,
+// `stresses`; returns 0, or the errno of a write that failed.
+int writeRows(std::FILE* file, std::size_t position, const std::vector<char>& templates,
                std::vector<double>& stresses) {
   static char buffer[kRowsPerWrite * kTransferRowSize];
   const RunTables& t = runTables;
@@ -64,37 +70,55 @@ bool writeRows(std::FILE* file, std::size_t position, const std::vector<char>& t
     formatNumberField(transferValue(stress, t.referenceAccelerationTable[i]), out + kTransferField);
     formatNumberField(stress, out + kStressField);
     if (++filled == kRowsPerWrite || i + 1 == rows) {
-      if (std::fwrite(buffer, kTransferRowSize, filled, file) != filled) return false;
+      if (std::fwrite(buffer, kTransferRowSize, filled, file) != filled) return failureErrno();
       filled = 0;
     }
   }
-  return true;
+  return 0;
 }
 
 }  // namespace
 
-void writeTransferFiles() {
+TransferFilesWritten writeTransferFiles() {
   const RunTables& t = runTables;
   const std::vector<char> templates = sharedRowTemplates();
   std::vector<double> stresses(static_cast<std::size_t>(t.frequencyCount()));  // one row at a time
+  // Per stress row, that is per distinct identifier: 1 once its file is
+  // written whole, 2 while its last write failed.
+  std::vector<unsigned char> fileState(t.elementList.size(), 0);
   for (std::size_t p = 0; p < t.elementList.size(); ++p) {
+    unsigned char& state = fileState[t.elementRow[p]];
     char name[32];
     std::snprintf(name, sizeof name, "%ld_stressHH.dat", static_cast<long>(t.elementList[p]));
     std::FILE* file = std::fopen(name, "wb");  // create or truncate; we write the CR ourselves
     if (file == nullptr) {
+      const int error = failureErrno();
       std::printf(" Failed to open file: %s \n", name);
+      printProblem("cannot create %s: %s", name, reasonOf(error));
       runFailed = true;
+      state = 2;
       continue;
     }
     std::printf(" File: %s opened. \n", name);
-    bool written = writeRows(file, p, templates, stresses);
-    written = std::fflush(file) == 0 && written;
-    written = std::fclose(file) == 0 && written;  // a full disk may only show here
-    if (!written) {
+    int error = writeRows(file, p, templates, stresses);
+    if (std::fflush(file) != 0 && error == 0) error = failureErrno();
+    if (std::fclose(file) != 0 && error == 0) error = failureErrno();  // a full disk may only show here
+    if (error != 0) {
       std::printf(" Failed to write file: %s \n", name);
+      printProblem("cannot write %s: %s", name, reasonOf(error));
       runFailed = true;
+      state = 2;
+    } else {
+      state = 1;
     }
   }
+  TransferFilesWritten files;
+  for (std::size_t p = 0; p < t.elementList.size(); ++p) {
+    if (t.elementRow[p] != p) continue;  // a repeat of an earlier position's identifier
+    ++files.listed;
+    if (fileState[p] == 1) ++files.written;
+  }
+  return files;
 }
 
 }  // namespace quarvel

@@ -21,9 +21,15 @@ double transferValue(double stress, double referenceAcceleration);
 void formatTransferRow(double frequency, double transfer, double stress, double referenceAcceleration,
                        char* row);
 
+struct TransferFilesWritten {
+  std::size_t written = 0;  // distinct files whose rows were all written
+  std::size_t listed = 0;   // distinct files the element list asks for
+};
+
 // Writes every transfer file. A file that cannot be created, written or
-// closed is reported on the console and sets runFailed; the next list
-// position is written all the same.
-void writeTransferFiles();
+// closed is reported on the console, with the system's reason on standard
+// error, and sets runFailed; the next list position is written all the
+// same. A list position that repeats an identifier writes its file again.
+TransferFilesWritten writeTransferFiles();
 
 }  // namespace quarvel

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "control/line_window.h"
+#include "control/report_markers.h"
 #include "control/report_stream.h"
 #include "control/run_state.h"
 #include "control/token_slots.h"
@@ -40,7 +41,11 @@ float headerFrequency() {
 
 float openBlock() {
   float frequency = headerFrequency();
-  for (int skipped = 0; skipped < 4; ++skipped) readSlot(0);  // titles and blanks
+  for (int skipped = 0; skipped < 4; ++skipped) {  // titles and blanks
+    // Once per block, not per line of a body: the form of the values is
+    // stated in these titles.
+    if (readSlot(0) && containsMarker(windowSlot(0), kRealImaginaryMarker)) realImaginaryForm = true;
+  }
   return frequency;
 }
 

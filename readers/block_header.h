@@ -15,7 +15,8 @@ namespace quarvel {
 inline constexpr double kMinimumFrequency = 0.001;
 
 // Reads lines through the window until slot 3 holds `marker` (true) or the
-// report ends (false). Every line read that does not end the search
+// report ends (false). Any marker text: the stress collection searches for
+// the start that all complex block headers share. Every line read that does not end the search
 // advances lineCounter by one; the header line itself is not counted.
 bool findHeader(std::string_view marker);
 
@@ -24,7 +25,8 @@ bool findHeader(std::string_view marker);
 float headerFrequency();
 
 // headerFrequency(), then the four lines after the header are passed over:
-// the block's body comes next.
+// the block's body comes next. A "REAL/IMAGINARY" among them sets
+// realImaginaryForm.
 float openBlock();
 
 // Whether a block at this frequency is taken: at least kMinimumFrequency.

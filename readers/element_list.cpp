@@ -14,10 +14,10 @@
 
 namespace quarvel {
 
-void listElements() {
+bool listElements() {
   std::printf("\n\n elements \n");
   lineCounter = 0;
-  if (!findHeader(kStressHeader)) return;
+  if (!findHeader(kStressHeader)) return false;
 
   std::printf("\n %s \n", windowSlot(3).text);
   openBlock();
@@ -29,6 +29,7 @@ void listElements() {
   indexElementList();
   std::printf("\n\n %lld elements detected \n\n", static_cast<long long>(runTables.elementCount()));
   rewindReport();
+  return true;
 }
 
 }  // namespace quarvel

@@ -5,6 +5,7 @@
 
 namespace quarvel {
 
-void listElements();
+// Returns whether a stress header was found.
+bool listElements();
 
 }  // namespace quarvel

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "control/line_window.h"
 #include "control/report_markers.h"
 #include "control/run_state.h"
 #include "control/run_tables.h"
@@ -16,6 +17,15 @@ namespace quarvel {
 namespace {
 
 std::int64_t stressColumn = 0;
+
+// The start that every complex block header shares. The header search of
+// this pass stops at each line holding it and tells the two kinds apart
+// there, so that an acceleration block standing among the stress blocks is
+// noticed at no cost to the lines between headers: they still meet one
+// marker test each, with a shorter marker.
+constexpr std::string_view kComplexHeaderStart = "C O M P L E X   ";
+static_assert(kStressHeader.starts_with(kComplexHeaderStart));
+static_assert(kAccelerationHeader.starts_with(kComplexHeaderStart));
 
 // Takes the pairs of one block, up to its end marker or the report's end.
 void collectBlock() {
@@ -42,8 +52,15 @@ void collectStresses() {
   // The header that called us is the first block's; its lines after the
   // header are taken as candidates too.
   if (frequencyAccepted(headerFrequency())) collectBlock();
-  for (; findHeader(kStressHeader); ++lineCounter)
-    if (frequencyAccepted(headerFrequency())) collectBlock();
+  // Every header line is counted, as findHeader counts the lines it passes.
+  for (; findHeader(kComplexHeaderStart); ++lineCounter) {
+    const LineSlot& header = windowSlot(3);
+    if (containsMarker(header, kStressHeader)) {
+      if (frequencyAccepted(headerFrequency())) collectBlock();
+    } else if (containsMarker(header, kAccelerationHeader)) {
+      ++lateAccelerationBlocks;  // all acceleration blocks are read before this pass
+    }
+  }
 }
 
 }  // namespace quarvel

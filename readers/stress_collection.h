@@ -3,6 +3,7 @@
 // every stress block whose frequency is accepted, the first one included.
 // Column `stressColumn` moves on after each pair of the element at the last
 // list position, so column j belongs to the j-th collected frequency.
+// Acceleration headers it passes are counted in lateAccelerationBlocks.
 #pragma once
 
 namespace quarvel {

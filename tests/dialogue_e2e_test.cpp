@@ -28,18 +28,23 @@ TEST(Dialogue, TypicalReportGoldenRun) {
   ASSERT_EQ(run.written.size(), 2u);
   EXPECT_EQ(run.written["101_stressHH.dat"], typicalTransferFile(101));
   EXPECT_EQ(run.written["102_stressHH.dat"], typicalTransferFile(102));
+  EXPECT_EQ(run.errors, std::string("quarvel: wrote 2 transfer files of 2 rows each in ") + kRunFolder + "\n");
 }
 
+// Nothing to write: the run says what is missing and exits 1.
 TEST(Dialogue, ReportWithoutHeadersEndsWithDiagnosticZero) {
   RunOutcome run = runOnReport("first line\nsecond line\n", "report.rpt\n3\n1\n");
   EXPECT_EQ(run.output, openingDialogue() + "\n\n nodes \n" + kNodePrompt + "\n\n elements \n" + "\n ref 1 \n" +
                             "\n\n ref 2    i=0 \n");
-  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.exitStatus, 1);
   EXPECT_TRUE(run.written.empty());
+  EXPECT_EQ(run.errors,
+            "quarvel: no stress block found in report.rpt\n"
+            "quarvel: node 1 is not in any accepted acceleration block\n"
+            "quarvel: no transfer file written; the files of earlier runs are kept\n");
 }
 
-// The answers are tokens: how they are typed does not matter, and a word
-// where a number belongs leaves both numbers at 0.
+// The answers are tokens: how they are typed does not matter.
 TEST(Dialogue, AnswersAreReadAsTokens) {
   const std::string rowsAxis3Node1 = typicalTransferFile(101);
   const std::string rowsAxis1Node2 =
@@ -53,9 +58,8 @@ TEST(Dialogue, AnswersAreReadAsTokens) {
       {"report.rpt 3 1\n", rowsAxis3Node1},             // all on one line
       {"\n\n  report.rpt\n\n 3\n\t1", rowsAxis3Node1},  // blank lines answer nothing; no final line feed
       {"report.rpt\n+1 +2\n", rowsAxis1Node2},          // signs are part of a number
-      {"report.rpt x\n3\n1\n", ""},                     // "x" answers the axis: both stay 0
-      {"report.rpt\n3\n", ""},                          // input ends: the node stays 0
-      {"report.rpt\n-\n", ""},                          // a lone sign is no number
+      {"report.rpt z 1\n", rowsAxis3Node1},             // a letter for the axis
+      {"report.rpt X\n+2\n", rowsAxis1Node2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answers);
@@ -73,11 +77,14 @@ TEST(Dialogue, ReportThatCannotBeOpenedEndsTheRun) {
   const struct {
     std::string answers;
     std::string name;
+    std::string errors;
   } cases[] = {
-      {"missing.rpt\n3\n1\n", "missing.rpt"},
-      {"folder.rpt\n3\n1\n", "folder.rpt"},  // a directory opens, but is no report
-      {longName + "\n3\n1\n", longName},      // any length is taken whole
-      {"", ""},                               // no answer at all
+      {"missing.rpt\n3\n1\n", "missing.rpt", "quarvel: cannot open missing.rpt: No such file or directory\n"},
+      // a directory opens, but is no report
+      {"folder.rpt\n3\n1\n", "folder.rpt", "quarvel: cannot open folder.rpt: not a regular file\n"},
+      // any length is taken whole
+      {longName + "\n3\n1\n", longName, "quarvel: cannot open " + longName + ": File name too long\n"},
+      {"", "", "quarvel: no report name: the input ended\n"},  // no answer at all
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name.substr(0, 20));
@@ -86,18 +93,20 @@ TEST(Dialogue, ReportThatCannotBeOpenedEndsTheRun) {
                               c.name + " \n");
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_TRUE(run.written.empty());
+    EXPECT_EQ(run.errors, c.errors);
   }
 }
 
+// Root reads any file, so under root the run is made as nobody.
 TEST(Dialogue, UnreadableReportEndsTheRun) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
   Sandbox sandbox;
   sandbox.writeFile("locked.rpt", typicalReport());
   std::filesystem::permissions(sandbox.dir() / "locked.rpt", std::filesystem::perms::none);
-  RunOutcome run = sandbox.run("locked.rpt 3 1\n");
+  RunOutcome run = sandbox.run("locked.rpt 3 1\n", {.arguments = {}, .asNobodyUnderRoot = true});
   EXPECT_EQ(run.output, std::string(kBanner) + "\n\n Enter input filename \n" +
                             " Failed to open file: locked.rpt \n");
   EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.errors, "quarvel: cannot open locked.rpt: Permission denied\n");
 }
 
 // A read error in the middle of the report is not taken for its end: the
@@ -107,6 +116,7 @@ TEST(Dialogue, ReadErrorIsReportedNotTakenForTheEnd) {
   RunOutcome run = sandbox.run("/proc/self/mem 3 1\n");  // opens, but reading offset 0 fails
   EXPECT_NE(run.output.find(" File: /proc/self/mem opened. \n"), std::string::npos);
   EXPECT_NE(run.output.find(" Failed to read file: /proc/self/mem \n"), std::string::npos);
+  EXPECT_NE(run.errors.find("quarvel: reading /proc/self/mem failed part-way"), std::string::npos) << run.errors;
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_TRUE(run.written.empty());
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace quarvel::test {
 
@@ -13,7 +14,18 @@ struct RunOutcome {
   std::string output;                          // standard output, credit line removed
   int exitStatus = -1;
   std::map<std::string, std::string> written;  // files created or changed by the run
+  std::string errors;                          // standard error; the run's folder reads "<dir>"
 };
+
+struct RunOptions {
+  std::vector<std::string> arguments;  // after the program name
+  // Under root the run is made as the user nobody, to whom file
+  // permissions apply; otherwise as the user running the tests.
+  bool asNobodyUnderRoot = false;
+};
+
+// The placeholder that stands for a run's folder in RunOutcome::errors.
+inline constexpr const char* kRunFolder = "<dir>";
 
 // A private working directory, removed with the object.
 class Sandbox {
@@ -28,7 +40,7 @@ class Sandbox {
   std::string readFile(const std::string& name) const;
 
   // Runs quarvel here with `answers` on standard input (then end of input).
-  RunOutcome run(const std::string& answers);
+  RunOutcome run(const std::string& answers, const RunOptions& options = {});
 
  private:
   std::filesystem::path root_;

@@ -67,7 +67,8 @@ std::string shortStressBlock(double frequency, const std::string& pairs) {
 // ---------------------------------------------------------------------------
 // Reports in which no header is ever found. The node count search reads the
 // whole report; without a header nothing rewinds it, so the element list
-// search and the main scan find its end at once.
+// search and the main scan find its end at once. There is nothing to write:
+// exit status 1.
 
 TEST(HostileReports, WithoutHeadersTheNodeCountReadsToTheEnd) {
   const struct {
@@ -82,7 +83,7 @@ TEST(HostileReports, WithoutHeadersTheNodeCountReadsToTheEnd) {
     SCOPED_TRACE(c.name);
     RunOutcome run = runOnReport(c.report, kAnswers);
     EXPECT_EQ(run.output, noHeaderOutput("report.rpt", 0));
-    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.exitStatus, 1);
     EXPECT_TRUE(run.written.empty());
   }
 }
@@ -115,14 +116,14 @@ TEST(HostileReports, OneFiftyMegabyteLine) {
     SCOPED_TRACE("no header");
     RunOutcome run = runOnReport(filler, kAnswers);
     EXPECT_EQ(run.output, noHeaderOutput("report.rpt", 0));
-    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.exitStatus, 1);  // nothing to write
     EXPECT_TRUE(run.written.empty());
   }
   {
     SCOPED_TRACE("both headers split by a piece boundary");
     RunOutcome run = runOnReport(placed(199 * accelerationPiece - 10, 199 * stressPiece - 30), kAnswers);
     EXPECT_EQ(run.output, noHeaderOutput("report.rpt", 0));
-    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.exitStatus, 1);
     EXPECT_TRUE(run.written.empty());
   }
   {
@@ -142,7 +143,7 @@ TEST(HostileReports, OneFiftyMegabyteLine) {
         piece(report, stressPiece) + "\n s7: " + "\n bar stress \n" + "\n\n ref 2    i=" +
         std::to_string(pieces - stressPiece - 1) + " \n";
     EXPECT_EQ(run.output, expected);
-    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.exitStatus, 1);
     EXPECT_TRUE(run.written.empty());
   }
 }
@@ -405,45 +406,40 @@ TEST(HostileTables, HundredThousandStressColumns) {
 }
 
 // ---------------------------------------------------------------------------
-// Standard input that ends early: the missing answers stay 0 and the run
-// completes with them. (No answer at all is a report name that cannot be
-// opened; the dialogue tests cover it.) Node 0 is in the report, so the
-// answers left at 0 show in the files: reference node 0 along axis 0 takes
-// no component, along axis 3 it takes node 0's Z.
+// Standard input that ends early: the run stops right after the prompt
+// whose answer is missing, with exit status 1, and writes no transfer file,
+// so the file of an earlier run stays. (No answer at all is a report name
+// that cannot be opened; the dialogue tests cover it.)
 
 TEST(HostileAnswers, InputEndsAtTheAxisOrTheNodePrompt) {
   const std::string report = accelerationBlock(k10, {{0, 0.0, 0.0, 5.0}, {1, 0.0, 0.0, 2.0}}) +
                              accelerationBlock(k20, {{0, 0.0, 0.0, 8.0}, {1, 0.0, 0.0, 4.0}}) +
                              stressBlock(k10, {{7, 10.0}}) + stressBlock(k20, {{7, 20.0}});
-  // The answers do not show on the console: every case prints the same.
-  const std::string expected =
-      openingDialogue() + "\n\n nodes \n" + "\n " + kAccelerationHeaderLine + " \n" + "\n 0\n 1" + "\n\n 2 nodes detected \n\n" +
-      kNodePrompt + "\n\n elements \n" + "\n " + kStressHeaderLine + " \n" + " 7 \n" + "\n\n 1 elements detected \n\n" +
-      "\n ref 1 \n" + "\n0      PLATE STUDY                                        PAGE     1\n" +
-      "\n1      FORCED RESPONSE   SUBCASE 1   AT FREQUENCY   1.000000E+01\n" + "\n2  \n" + "\n3 " + kStressHeaderLine +
-      "\n s7: 1.000000E+01" + "\n bar stress \n" + "\n\n ref 2    i=6 \n" + " File: 7_stressHH.dat opened. \n";
+  const std::string upToNodePrompt = openingDialogue() + "\n\n nodes \n" + "\n " + kAccelerationHeaderLine + " \n" +
+                                     "\n 0\n 1" + "\n\n 2 nodes detected \n\n" + kNodePrompt;
+  const std::string earlier = "rows of an earlier run\n";
   const struct {
     const char* answers;
-    std::string rows;
+    std::string output;
+    std::string errors;
   } cases[] = {
-      {"report.rpt", transferRows({{"1.0000e+001", "inf", "1.0000e+001", "0.0000e+000"},
-                                   {"2.0000e+001", "inf", "2.0000e+001", "0.0000e+000"}})},
-      {"report.rpt\n3\n", transferRows({{"1.0000e+001", "5.9598e+005", "1.0000e+001", "5.0000e+000"},
-                                        {"2.0000e+001", "9.3123e+005", "2.0000e+001", "8.0000e+000"}})},
-      {"report.rpt\n3\n1\n", transferRows({{"1.0000e+001", "3.7249e+006", "1.0000e+001", "2.0000e+000"},
-                                           {"2.0000e+001", "3.7249e+006", "2.0000e+001", "4.0000e+000"}})},
+      {"report.rpt", openingDialogue(), "quarvel: no axis answer: the input ended (expected 1, 2, 3, X, Y or Z)\n"},
+      {"report.rpt\n3\n", upToNodePrompt,
+       "quarvel: no reference node answer: the input ended (expected an integer)\n"},
+      {"report.rpt\n3 \n\n  \t", upToNodePrompt,  // white space is no answer
+       "quarvel: no reference node answer: the input ended (expected an integer)\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answers);
     Sandbox sandbox;
     sandbox.writeFile("report.rpt", report);
-    sandbox.writeFile("other.dat", "left alone\n");
+    sandbox.writeFile("7_stressHH.dat", earlier);
     RunOutcome run = sandbox.run(c.answers);
-    EXPECT_EQ(run.output, expected);
-    EXPECT_EQ(run.exitStatus, 0);
-    ASSERT_EQ(run.written.size(), 1u);
-    EXPECT_EQ(run.written["7_stressHH.dat"], c.rows);
-    EXPECT_EQ(sandbox.readFile("other.dat"), "left alone\n");
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_TRUE(run.written.empty());
+    EXPECT_EQ(sandbox.readFile("7_stressHH.dat"), earlier);
+    EXPECT_EQ(run.errors, c.errors);
   }
 }
 
@@ -471,6 +467,7 @@ TEST(HostileReports, NotARegularFileIsRefused) {
                               " \n");
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_TRUE(run.written.empty());
+    EXPECT_EQ(run.errors, "quarvel: cannot open " + name + ": not a regular file\n");
   }
   close(listener);
 }

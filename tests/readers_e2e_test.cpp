@@ -85,8 +85,23 @@ std::string fileMessages(const std::vector<long>& ids) {
   return text;
 }
 
+// The transfer file of element 101 holds `rows`. A run that found no row
+// for its reference node writes no file and exits 1.
+void expectFileOf101(const RunOutcome& run, const std::vector<Row>& rows) {
+  const auto file = run.written.find("101_stressHH.dat");
+  if (rows.empty()) {
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_TRUE(file == run.written.end());
+    EXPECT_NE(run.errors.find("not in any accepted acceleration block"), std::string::npos) << run.errors;
+    return;
+  }
+  EXPECT_EQ(run.exitStatus, 0);
+  ASSERT_TRUE(file != run.written.end());
+  EXPECT_EQ(file->second, transferRows(rows));
+}
+
 using SkippedLines = std::array<std::string, 4>;
-const SkippedLines kUsualSkipped = {"                                                (REAL/IMAGINARY)\n", " \n",
+const SkippedLines kUsualSkipped = {"                                                (MAGNITUDE/PHASE)\n", " \n",
                                     "      POINT ID.   CODE      T1             T2             T3\n", " \n"};
 
 // An acceleration block up to its node records: the three lines above the
@@ -195,7 +210,7 @@ TEST(ReadersNodeCount, RecordLoopEndsAtTheFirstTextThatIsNoInteger) {
                                    ? blockPreamble("1.000000E+01") + kAccelerationHeaderLine + kUsualSkipped[0]
                                    : accelerationHead("1.000000E+01") + " \n" + c.records;
     RunOutcome run = runOnReport(report, "report.rpt 3 1\n");
-    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.exitStatus, 1);  // the report has no stress block: nothing to write
     EXPECT_EQ(nodesSection(run.output), nodeEcho(c.echoed));
   }
 }
@@ -221,17 +236,18 @@ TEST(ReadersNodeCount, ElementListStartsWhereTheRecordLoopStopped) {
     std::string records;
     std::vector<long> counted;
     std::string headerEchoed;
+    int exitStatus;  // 1 where no record of node 1 is read: nothing to write
   } cases[] = {
-      {"no record: the header line itself ends the loop", " \n" + kStressHeaderLine, {}, headerText},
+      {"no record: the header line itself ends the loop", " \n" + kStressHeaderLine, {}, headerText, 1},
       {"an identifier followed by the header", nodeRecordLines({1, 0.1, 0.2, 1.0}) + "          2  " + headerText,
-       {1, 2}, headerText},
+       {1, 2}, headerText, 0},
       {"a word before the header on the line after the records",
-       nodeRecordLines({1, 0.1, 0.2, 1.0}) + "     END" + kStressHeaderLine, {1}, "END" + kStressHeaderLine},
+       nodeRecordLines({1, 0.1, 0.2, 1.0}) + "     END" + kStressHeaderLine, {1}, "END" + kStressHeaderLine, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RunOutcome run = runOnReport(accelerationHead("1.000000E+01") + c.records + afterHeader, "report.rpt 3 1\n");
-    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.exitStatus, c.exitStatus);
     EXPECT_EQ(nodesSection(run.output), nodeEcho(c.counted));
     EXPECT_EQ(elementsSection(run.output), elementEcho({101}, c.headerEchoed));
   }
@@ -291,7 +307,7 @@ TEST(ReadersElementList, PairRulesAndEndMarkers) {
     SCOPED_TRACE(c.name);
     const std::string report = accelerationBlock("1.000000E+01", {{1, 0.1, 0.2, 2.0}}) + c.stressPart;
     RunOutcome run = runOnReport(report, "report.rpt 3 1\n");
-    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.exitStatus, c.listed.empty() ? 1 : 0);  // an empty list: nothing to write
     EXPECT_EQ(elementsSection(run.output), elementEcho(c.listed));
     // The report was rewound: the main scan reads it again from its start
     // and reaches the stress header.
@@ -315,8 +331,9 @@ TEST(ReadersElementList, StressBlockAboveTheFirstAccelerationBlockIsNeverListed)
   RunOutcome run = runOnReport(report, "report.rpt 3 1\n");
   EXPECT_EQ(run.output, openingDialogue() + nodeEcho({1, 2}) + kNodePrompt + "\n\n elements \n" + kRefOne +
                             kRefTwo + "0 \n");
-  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.exitStatus, 1);
   EXPECT_TRUE(run.written.empty());
+  EXPECT_NE(run.errors.find("no stress block found in report.rpt"), std::string::npos) << run.errors;
 }
 
 // ---------------------------------------------------------------------------
@@ -348,11 +365,10 @@ TEST(ReadersAccelerationBlock, FrequencyAcceptanceInSinglePrecision) {
     const std::string report = accelerationBlock(c.token, {{1, 0.1, 0.2, 1.0}}) +
                                stressBlock(c.token, {{101, 1.00005}});
     RunOutcome run = runOnReport(report, "report.rpt 3 1\n");
-    EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(run.written["101_stressHH.dat"],
-              c.writtenAs == nullptr
-                  ? ""
-                  : transferRows({{c.writtenAs, "1.4901e+005", "1.0001e+000", "1.0000e+000"}}));
+    if (c.writtenAs == nullptr)
+      expectFileOf101(run, {});
+    else
+      expectFileOf101(run, {{c.writtenAs, "1.4901e+005", "1.0001e+000", "1.0000e+000"}});
   }
 }
 
@@ -390,43 +406,34 @@ TEST(ReadersAccelerationBlock, EntryForEveryRecordOfTheReferenceNode) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.referenceNode);
     RunOutcome run = runOnReport(report, std::string("report.rpt 3 ") + c.referenceNode + "\n");
-    EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(nodesSection(run.output), nodeEcho({1, -12, 1}));
-    EXPECT_EQ(run.written["101_stressHH.dat"], transferRows(c.rows));
+    expectFileOf101(run, c.rows);
   }
 }
 
-// Axes 1, 2 and 3 pick X, Y and Z; any other axis stores 0.0 but still
-// appends the frequency, so the transfer value is infinite (or NaN where no
-// stress was collected).
+// Axes 1, 2 and 3 pick X, Y and Z, and so do the letters in either case.
+// (Any other axis answer ends the run at its prompt: see the answers tests.)
 TEST(ReadersAccelerationBlock, AxisSelectsTheComponent) {
   const std::string report = accelerationBlock("1.000000E+01", {{1, 0.5, 4.0, 2.0}}) +
                              accelerationBlock("2.000000E+01", {{1, 1.0, 8.0, 4.0}}) +
                              stressBlock("1.000000E+01", {{101, 200.0}});
-  const std::vector<Row> otherAxis = {{"1.0000e+001", "inf", "2.0000e+002", "0.0000e+000"},
-                                      {"2.0000e+001", "nan", "0.0000e+000", "0.0000e+000"}};
+  const std::vector<Row> rowsX = {{"1.0000e+001", "2.3839e+010", "2.0000e+002", "5.0000e-001"},
+                                  {"2.0000e+001", "0.0000e+000", "0.0000e+000", "1.0000e+000"}};
+  const std::vector<Row> rowsY = {{"1.0000e+001", "3.7249e+008", "2.0000e+002", "4.0000e+000"},
+                                  {"2.0000e+001", "0.0000e+000", "0.0000e+000", "8.0000e+000"}};
+  const std::vector<Row> rowsZ = {{"1.0000e+001", "1.4900e+009", "2.0000e+002", "2.0000e+000"},
+                                  {"2.0000e+001", "0.0000e+000", "0.0000e+000", "4.0000e+000"}};
   const struct {
     const char* axis;
     std::vector<Row> rows;
   } cases[] = {
-      {"1",
-       {{"1.0000e+001", "2.3839e+010", "2.0000e+002", "5.0000e-001"},
-        {"2.0000e+001", "0.0000e+000", "0.0000e+000", "1.0000e+000"}}},
-      {"2",
-       {{"1.0000e+001", "3.7249e+008", "2.0000e+002", "4.0000e+000"},
-        {"2.0000e+001", "0.0000e+000", "0.0000e+000", "8.0000e+000"}}},
-      {"3",
-       {{"1.0000e+001", "1.4900e+009", "2.0000e+002", "2.0000e+000"},
-        {"2.0000e+001", "0.0000e+000", "0.0000e+000", "4.0000e+000"}}},
-      {"4", otherAxis},
-      {"0", otherAxis},
-      {"-1", otherAxis},
+      {"1", rowsX}, {"2", rowsY}, {"3", rowsZ}, {"X", rowsX}, {"x", rowsX},
+      {"Y", rowsY}, {"y", rowsY}, {"Z", rowsZ}, {"z", rowsZ},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.axis);
     RunOutcome run = runOnReport(report, std::string("report.rpt ") + c.axis + " 1\n");
-    EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(run.written["101_stressHH.dat"], transferRows(c.rows));
+    expectFileOf101(run, c.rows);
   }
 }
 
@@ -478,11 +485,10 @@ TEST(ReadersAccelerationBlock, NodeCountDecidesHowManyRecordsAreRead) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RunOutcome run = runOnReport(c.report, std::string("report.rpt 3 ") + c.referenceNode + "\n");
-    EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(nodesSection(run.output), nodeEcho(c.counted));
     EXPECT_EQ(mainScanSection(run.output), "\n\nb0: " + stop);
     EXPECT_EQ(closingCount(run.output), c.linesBeforeStop);
-    EXPECT_EQ(run.written["101_stressHH.dat"], transferRows(c.rows));
+    expectFileOf101(run, c.rows);
   }
 }
 
@@ -513,11 +519,10 @@ TEST(ReadersAccelerationBlock, MarkerAmongTheFourLinesAfterTheHeaderIsConsumed) 
                                nodeRecordLines({1, 0.1, 0.2, 2.0}) + " \n" +
                                stressBlock("1.000000E+01", {{101, 200.0}});
     RunOutcome run = runOnReport(report, "report.rpt 3 1\n");
-    EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(nodesSection(run.output), nodeEcho({1}));
     EXPECT_EQ(elementsSection(run.output), elementEcho({101}));
     EXPECT_EQ(mainScanSection(run.output), windowEcho("1.000000E+01"));
-    EXPECT_EQ(run.written["101_stressHH.dat"], transferRows(c.rows));
+    expectFileOf101(run, c.rows);
   }
 }
 
@@ -583,11 +588,10 @@ TEST(ReadersAccelerationBlock, RestOfAnIncompleteRecordIsReadByTheMainScan) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.referenceNode);
     RunOutcome run = runOnReport(report, std::string("report.rpt 3 ") + c.referenceNode + "\n");
-    EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(nodesSection(run.output), nodeEcho({1, 2}));  // the pass takes a record with six fields
     EXPECT_EQ(mainScanSection(run.output), "\n\nb0: TOTAL WARNINGS =     0\n");
     EXPECT_EQ(closingCount(run.output), "4");
-    EXPECT_EQ(run.written["101_stressHH.dat"], transferRows(c.rows));
+    expectFileOf101(run, c.rows);
   }
 }
 

@@ -27,7 +27,7 @@ std::string nodeRecordLines(const NodeValues& node) {
 
 std::string accelerationBlock(const std::string& frequencyToken, const std::vector<NodeValues>& nodes) {
   std::string text = blockPreamble(frequencyToken) + kAccelerationHeaderLine +
-                     "                                                (REAL/IMAGINARY)\n"
+                     "                                                (MAGNITUDE/PHASE)\n"
                      " \n"
                      "      POINT ID.   CODE      T1             T2             T3\n"
                      " \n";
@@ -58,7 +58,7 @@ std::string pairSecondLine(const ElementValues& element) {
 
 std::string stressBlockWithBody(const std::string& frequencyToken, const std::string& body, bool closed) {
   std::string text = blockPreamble(frequencyToken) + kStressHeaderLine +
-                     "                                                (REAL/IMAGINARY)\n"
+                     "                                                (MAGNITUDE/PHASE)\n"
                      " \n"
                      "    ELEMENT       END-A S1       END-A S2       AXIAL\n"
                      "      ID.\n" +

@@ -57,10 +57,11 @@ std::string fileMessages(const ElementRows& elements) {
 }
 
 // Every listed position gets its console line, in list order, and its file
-// holds the expected rows.
+// holds the expected rows. A run that lists no element writes no file and
+// exits 1.
 void expectTransferFiles(const RunOutcome& run, const std::vector<std::string>& frequencies,
                          const ElementRows& elements) {
-  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.exitStatus, elements.empty() ? 1 : 0);
   const std::string messages = fileMessages(elements);
   ASSERT_GE(run.output.size(), messages.size());
   EXPECT_EQ(run.output.substr(run.output.size() - messages.size()), messages) << run.output;

@@ -1,5 +1,6 @@
 // End-to-end tests of the transfer files: names, sizes, repeated
-// identifiers, empty files, and files that cannot be created or written.
+// identifiers, runs with nothing to write, non-finite transfer values, and
+// files that cannot be created or written, with the system's reason.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,30 +33,63 @@ TEST(TransferFiles, OneFilePerListPositionInListOrder) {
             transferRows({{"1.0000e+001", "3.7249e+004", "1.0000e+000", "2.0000e+000"},
                           {"2.0000e+001", "3.7249e+004", "2.0000e+000", "4.0000e+000"}}));
   expectWellFormedRows(run.written["7_stressHH.dat"]);
+  // 7 is one file, however many positions list it.
+  EXPECT_EQ(run.errors, std::string("quarvel: wrote 3 transfer files of 2 rows each in ") + kRunFolder + "\n");
 }
 
-TEST(TransferFiles, NoFrequencyGivesEmptyFilesAndAnOldFileIsReplaced) {
-  Sandbox sandbox;
-  sandbox.writeFile("101_stressHH.dat", "rows of an earlier run\n");
-  sandbox.writeFile("other.dat", "left alone\n");
-  sandbox.writeFile("report.rpt", typicalReport());
-  RunOutcome run = sandbox.run("report.rpt 3 99\n");  // no node 99: no frequency entry
+// A run that has nothing to write says what is missing and leaves the files
+// of an earlier run as they are.
+TEST(TransferFiles, NothingToWriteKeepsTheEarlierFiles) {
+  const struct {
+    const char* name;
+    std::string report;
+    const char* answers;
+    std::string errors;
+  } cases[] = {
+      {"no row for the reference node", typicalReport(), "report.rpt 3 99\n",
+       "quarvel: node 99 is not in any accepted acceleration block\n"},
+      {"no element listed",
+       accelerationBlock("1.000000E+01", {{1, 0.0, 0.0, 2.0}}) + stressBlock("1.000000E+01", {}),
+       "report.rpt 3 1\n", "quarvel: the first stress block of report.rpt lists no element\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sandbox;
+    sandbox.writeFile("101_stressHH.dat", "rows of an earlier run\n");
+    sandbox.writeFile("other.dat", "left alone\n");
+    sandbox.writeFile("report.rpt", c.report);
+    RunOutcome run = sandbox.run(c.answers);
+    EXPECT_NE(run.output.find("\n\n ref 2    i="), std::string::npos);
+    EXPECT_EQ(run.output.find("_stressHH.dat"), std::string::npos);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_TRUE(run.written.empty());
+    EXPECT_EQ(sandbox.readFile("101_stressHH.dat"), "rows of an earlier run\n");
+    EXPECT_EQ(sandbox.readFile("other.dat"), "left alone\n");
+    EXPECT_EQ(run.errors, c.errors + "quarvel: no transfer file written; the files of earlier runs are kept\n");
+  }
+}
+
+// A zero reference acceleration makes the transfer value infinite, or NaN
+// where the stress is zero too; the rows keep their width, and the run
+// warns once.
+TEST(TransferFiles, ZeroReferenceAccelerationWritesInfinityAndNan) {
+  const std::string report = accelerationBlock("1.000000E+01", {{1, 0.5, 0.5, 0.0}}) +
+                             accelerationBlock("2.000000E+01", {{1, 0.5, 0.5, 0.0}}) +
+                             accelerationBlock("3.000000E+01", {{1, 0.5, 0.5, 2.0}}) +
+                             stressBlock("1.000000E+01", {{7, 10.0}, {8, 1.0}}) +
+                             stressBlock("2.000000E+01", {{7, 0.0}, {8, 1.0}}) +
+                             stressBlock("3.000000E+01", {{7, 1.0}, {8, 1.0}});
+  RunOutcome run = runOnReport(report, "report.rpt 3 1\n");
   EXPECT_EQ(run.exitStatus, 0);
-  ASSERT_EQ(run.written.size(), 2u);
-  EXPECT_EQ(run.written["101_stressHH.dat"], "");
-  EXPECT_EQ(run.written["102_stressHH.dat"], "");
-  EXPECT_EQ(sandbox.readFile("other.dat"), "left alone\n");
-}
-
-TEST(TransferFiles, AxisOutsideOneToThreeWritesInfinityAndNan) {
-  const std::string report = accelerationBlock("1.000000E+01", {{1, 0.5, 0.5, 2.0}}) +
-                             accelerationBlock("2.000000E+01", {{1, 0.5, 0.5, 4.0}}) +
-                             stressBlock("1.000000E+01", {{7, 10.0}}) + stressBlock("2.000000E+01", {{7, 0.0}});
-  RunOutcome run = runOnReport(report, "report.rpt 4 1\n");
   EXPECT_EQ(run.written["7_stressHH.dat"],
             transferRows({{"1.0000e+001", "inf", "1.0000e+001", "0.0000e+000"},
-                          {"2.0000e+001", "nan", "0.0000e+000", "0.0000e+000"}}));
+                          {"2.0000e+001", "nan", "0.0000e+000", "0.0000e+000"},
+                          {"3.0000e+001", "3.7249e+004", "1.0000e+000", "2.0000e+000"}}));
   expectWellFormedRows(run.written["7_stressHH.dat"]);
+  EXPECT_EQ(run.errors, std::string("quarvel: warning: 2 of 3 rows have a zero reference acceleration: "
+                                    "their transfer values are inf or nan\n"
+                                    "quarvel: wrote 2 transfer files of 3 rows each in ") +
+                            kRunFolder + "\n");
 }
 
 // A file that cannot be created or written is reported, the other files are
@@ -65,11 +99,13 @@ TEST(TransferFiles, FailuresAreReportedAndTheOtherFilesWritten) {
     const char* name;
     void (*block)(const fs::path& file);
     const char* message;
+    const char* reason;
   } cases[] = {
       {"a directory in the way", [](const fs::path& file) { fs::create_directory(file); },
-       " Failed to open file: 101_stressHH.dat \n"},
+       " Failed to open file: 101_stressHH.dat \n", "cannot create 101_stressHH.dat: Is a directory"},
       {"a full disk", [](const fs::path& file) { fs::create_symlink("/dev/full", file); },
-       " File: 101_stressHH.dat opened. \n Failed to write file: 101_stressHH.dat \n"},
+       " File: 101_stressHH.dat opened. \n Failed to write file: 101_stressHH.dat \n",
+       "cannot write 101_stressHH.dat: No space left on device"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -82,7 +118,30 @@ TEST(TransferFiles, FailuresAreReportedAndTheOtherFilesWritten) {
         << run.output;
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.written["102_stressHH.dat"].size(), 112u);
+    EXPECT_EQ(run.errors, std::string("quarvel: ") + c.reason + "\n" +
+                              "quarvel: wrote 1 of 2 transfer files, of 2 rows each, in " + kRunFolder + "\n");
   }
+}
+
+// A folder the run may not write in: every file is refused with the
+// system's reason, and the run fails. Root writes anywhere, so under root
+// the run is made as nobody.
+TEST(TransferFiles, ReadOnlyFolderGivesTheSystemsReason) {
+  Sandbox sandbox;
+  sandbox.writeFile("report.rpt", typicalReport());
+  fs::permissions(sandbox.dir(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  RunOutcome run = sandbox.run("report.rpt 3 1\n", {.arguments = {}, .asNobodyUnderRoot = true});
+  EXPECT_NE(run.output.find("\n ref 2    i=21 \n Failed to open file: 101_stressHH.dat \n"
+                            " Failed to open file: 102_stressHH.dat \n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_TRUE(run.written.empty());
+  EXPECT_EQ(run.errors, std::string("quarvel: cannot create 101_stressHH.dat: Permission denied\n"
+                                    "quarvel: cannot create 102_stressHH.dat: Permission denied\n"
+                                    "quarvel: wrote 0 of 2 transfer files, of 2 rows each, in ") +
+                            kRunFolder + "\n");
 }
 
 TEST(TransferFiles, ManyRowsGoOutWhole) {
