@@ -16,13 +16,15 @@
 # file system's share; one file per listed element is the format), peak
 # memory 64 MiB + 4 x the size of its report. Each run happens in a fresh directory below build/hostile/,
 # removed afterwards; its console output and /usr/bin/time log stay in
-# build/hostile/logs/. Generated reports are cached in build/hostile/ and
+# build/hostile/logs/ (standard error apart, in .err). Generated reports are cached in build/hostile/ and
 # made again when this script is newer than them.
 #
 # Prints two tables: the hostile inputs (size, wall time, peak RSS, exit
 # status, files written, closing diagnostic), with the memory per stored
-# stress value of the crafted 10 MB reports; then the failure paths (console
-# message, exit status, files written, whether other files survived).
+# stress value of the crafted 10 MB reports; then the failure paths (exit
+# status, files written, whether other files survived, the messages on
+# standard error). A report that gives nothing to write (no header, no
+# element listed, no row for the reference node) ends with exit status 1.
 # Exits 1 when a case exceeds a bound or ends other than expected.
 
 set -uo pipefail
@@ -123,7 +125,8 @@ elif name == "crafted-10m-values":
 elif name == "crafted-10m-rows":
     # The most stress rows per byte: one stored value per listed element,
     # all of them in the first stress block, which is collected. The
-    # acceleration block is refused, so the files stay empty.
+    # acceleration block is refused, so the reference node has no row and
+    # no file is written.
     head = acc(0, 2) + "a b c d e f 1E+0\n\n%s\n\n\n\n\n" % STR
     parts, size, i = [head], len(head), 0
     while size < 10_000_000 - 20:
@@ -135,7 +138,7 @@ elif name == "crafted-10m-rows":
     values = i
 elif name == "crafted-10m-duplicates":
     # One identifier listed 1.4 million times: one row, one value per
-    # pair, and as many creations of the same transfer file.
+    # pair. The acceleration block is refused: no file is written.
     head = acc(0, 2) + "a b c d e f 1E+0\n\n%s\n\n\n\n\n" % STR
     count = (10_000_000 - len(head) - 8) // 7
     put(head + "1E+\nE+\n" * count + "MAXIMUM\n")
@@ -176,7 +179,7 @@ run_case() {
   local run=$DIR/run/$name log=$LOGS/$name
   rm -rf "$run" && mkdir -p "$run"
   printf '%s\n3\n1\n' "$input" > "$log.in"
-  (cd "$run" && /usr/bin/time -v -o "$log.time" timeout -k 5 "$TIMEOUT" "$QUARVEL" < "$log.in" > "$log.out")
+  (cd "$run" && /usr/bin/time -v -o "$log.time" timeout -k 5 "$TIMEOUT" "$QUARVEL" < "$log.in" > "$log.out" 2> "$log.err")
   local status wall rss files diag bound_kib created time_bound
   status=$(awk -F': ' '/Exit status/ { print $2 }' "$log.time")
   wall=$(awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, t, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + t[i]; printf "%.2f", s }' "$log.time")
@@ -213,16 +216,17 @@ file_case realistic-50m 0 -
 file_case header-search-5m 0 -
 file_case elements-100k 0 3
 file_case columns-100k 0 -
-file_case line-50m 0 0
-file_case line-50m-split 0 0
-file_case linefeeds-6m 0 0
-file_case linefeeds-12m 0 0
-file_case nul-only-50m 0 0
-file_case nul-sprinkled-50m 0 -
+file_case line-50m 1 0
+file_case line-50m-split 1 0
+file_case linefeeds-6m 1 0
+file_case linefeeds-12m 1 0
+file_case nul-only-50m 1 0
+file_case nul-sprinkled-50m 1 -
 
 declare -A CRAFTED_RSS
+declare -A CRAFTED_EXIT=([crafted-10m-values]=0 [crafted-10m-rows]=1 [crafted-10m-duplicates]=1)
 for name in crafted-10m-values crafted-10m-rows crafted-10m-duplicates; do
-  file_case "$name" 0 -
+  file_case "$name" "${CRAFTED_EXIT[$name]}" -
   CRAFTED_RSS[$name]=$LAST_RSS_KIB
 done
 
@@ -240,7 +244,7 @@ done
 # survive, and, where it is not the obstacle itself, a 101_stressHH.dat from
 # an earlier run.
 
-printf '\n%-34s %5s %6s %-10s %-10s  %s\n' "failure path" exit files other.dat earlier console
+printf '\n%-34s %5s %6s %-10s %-10s  %s\n' "failure path" exit files other.dat earlier "standard error"
 printf '%s\n' "--------------------------------------------------------------------------------------------------------"
 EXAMPLE=$ROOT/examples/plate.rpt
 failure_case() {  # failure_case NAME EXPECTED_EXIT SETUP ANSWERS [RUNNER...]
@@ -267,7 +271,7 @@ failure_case() {  # failure_case NAME EXPECTED_EXIT SETUP ANSWERS [RUNNER...]
   if [[ -L $run/101_stressHH.dat || -d $run/101_stressHH.dat ]]; then earlier="(obstacle)"
   elif [[ $(cat "$run/101_stressHH.dat" 2> /dev/null) == "earlier run" ]]; then earlier=kept
   else earlier="replaced"; fi
-  message=$(grep -aE 'Failed to (open|read|write) file' "$log.out" | sed 's/^ //; s/ $//' | paste -sd '|' -)
+  message=$(grep -a '^quarvel: ' "$log.out" | sed 's/^quarvel: //' | paste -sd '|' -)
   if [[ -z $message ]]; then
     message="no message; $(grep -ao 'ref 2    i=[0-9]*' "$log.out" | tail -1)"
     message+="; files $(find "$run" -maxdepth 1 -name '*_stressHH.dat' -type f -newer "$run/other.dat" -printf '%s ' | sed 's/ $//') bytes"
@@ -275,6 +279,7 @@ failure_case() {  # failure_case NAME EXPECTED_EXIT SETUP ANSWERS [RUNNER...]
   local mark=""
   if [[ $status != "$want_exit" || $other != kept ]]; then mark="  <-- want exit $want_exit, other.dat kept"; FAILED=1; fi
   printf '%-34s %5s %6s %-10s %-10s  %s%s\n' "$name" "$status" "$files" "$other" "$earlier" "$message" "$mark"
+  chmod -R u+w "$run" 2> /dev/null  # a read-only folder case
   rm -rf "$run"
 }
 
@@ -296,9 +301,21 @@ fi
 failure_case "report read fails part-way" 1 ":" '/proc/self/mem\n3\n1\n'
 failure_case "transfer file is a directory" 1 "rm 101_stressHH.dat; mkdir 101_stressHH.dat" 'plate.rpt\n3\n1\n'
 failure_case "transfer file -> /dev/full" 1 "rm 101_stressHH.dat; ln -s /dev/full 101_stressHH.dat" 'plate.rpt\n3\n1\n'
+if [[ $(id -u) == 0 ]]; then
+  if command -v setpriv > /dev/null; then
+    failure_case "folder read-only, as nobody" 1 "chown -R 65534:65534 .; chmod 444 101_stressHH.dat; chmod 555 ." \
+      'plate.rpt\n3\n1\n' setpriv --reuid=65534 --regid=65534 --clear-groups
+  fi
+else
+  failure_case "folder read-only" 1 "chmod 444 101_stressHH.dat; chmod 555 ." 'plate.rpt\n3\n1\n'
+fi
 failure_case "stdin ends at the name prompt" 1 ":" ''
-failure_case "stdin ends at the axis prompt" 0 ":" 'plate.rpt\n'
-failure_case "stdin ends at the node prompt" 0 ":" 'plate.rpt\n3\n'
+failure_case "stdin ends at the axis prompt" 1 ":" 'plate.rpt\n'
+failure_case "stdin ends at the node prompt" 1 ":" 'plate.rpt\n3\n'
+failure_case "axis answer 4" 1 ":" 'plate.rpt\n4\n1\n'
+failure_case "axis answer a word" 1 ":" 'plate.rpt\nup\n1\n'
+failure_case "node answer a word" 1 ":" 'plate.rpt\n3\none\n'
+failure_case "node not in the report" 1 ":" 'plate.rpt\n3\n999\n'
 failure_case "stdin not open at all" 1 ":" CLOSED
 
 if [[ $KEEP_INPUTS != 1 ]]; then rm -f "$DIR"/*.rpt "$DIR"/*.values; fi

@@ -14,6 +14,8 @@ cmake --preset fuzz > /dev/null
 cmake --build --preset fuzz > /dev/null
 scratch=$root/build/fuzz/corpus
 mkdir -p "$scratch"
+# -close_fd_mask=2: the target's own messages on standard error (one or more
+# per run) are dropped; libFuzzer and the sanitizers report on a copy of it.
 "$root"/build/fuzz/fuzz/quarvel_fuzz "$scratch" "$root"/fuzz/corpus "$root"/fuzz/regressions \
-  -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+  -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 -close_fd_mask=2 \
   -artifact_prefix="$root"/build/fuzz/ -print_final_stats=1 "$@"
