@@ -18,7 +18,7 @@ void printLine(const char* prefix, const char* format, std::va_list values) {
 
 }  // namespace
 
-void printProblem(const char* format, ...) {
+void printMessage(const char* format, ...) {
   std::va_list values;
   va_start(values, format);
   printLine("quarvel: ", format, values);

@@ -4,7 +4,10 @@
 
 namespace quarvel {
 
-#if defined(__GNUC__)
+// The compiler checks the arguments against the format.
+#if defined(__MINGW32__)  // its stdio follows the C standard, not the system library's dialect
+#define QUARVEL_PRINTF_FORMAT(format_index) __attribute__((format(gnu_printf, format_index, format_index + 1)))
+#elif defined(__GNUC__)
 #define QUARVEL_PRINTF_FORMAT(format_index) __attribute__((format(printf, format_index, format_index + 1)))
 #else
 #define QUARVEL_PRINTF_FORMAT(format_index)
@@ -12,7 +15,7 @@ namespace quarvel {
 
 // "quarvel: <message>". Standard output is flushed first, so that a console
 // or a log that takes both streams shows them in the order they happened.
-void printProblem(const char* format, ...) QUARVEL_PRINTF_FORMAT(1);
+void printMessage(const char* format, ...) QUARVEL_PRINTF_FORMAT(1);
 
 // "quarvel: warning: <message>".
 void printWarning(const char* format, ...) QUARVEL_PRINTF_FORMAT(1);

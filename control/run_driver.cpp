@@ -141,34 +141,44 @@ bool openNamedReport(const AnswerOrigin& origin, std::string& reportName) {
     const int openError = errno;
     std::printf(" Failed to open file: %s \n", reportName.c_str());
     if (!origin.fromArguments() && reportName.empty()) {  // no word before the end of the input
-      printProblem("no report name: the input ended");
+      printMessage("no report name: the input ended");
       return false;
     }
-    printProblem("cannot open %s: %s", reportName.c_str(), reportOpenReason(reportName, openError).c_str());
+    printMessage("cannot open %s: %s", reportName.c_str(), reportOpenReason(reportName, openError).c_str());
     if (!origin.typed) return false;
     discardLine(console);
   }
 }
 
-// Reads the axis or the reference node after `prompt`. `expected` says what
-// a valid answer is. At a terminal an answer that is not valid is asked for
+// The two questions answered by a number.
+struct NumberQuestion {
+  const char* prompt;
+  NumberAnswer (*read)(AnswerSource&);
+  std::size_t argument;  // its position among REPORT AXIS NODE
+  const char* answerName;
+  const char* expected;  // what a valid answer is
+};
+
+constexpr NumberQuestion kAxisQuestion{kAxisPrompt, readAxisAnswer, 1, "axis answer", "1, 2, 3, X, Y or Z"};
+constexpr NumberQuestion kNodeQuestion{kNodePrompt, readNodeAnswer, 2, "reference node answer", "an integer"};
+
+// Asks `question`. At a terminal an answer that is not valid is asked for
 // again; otherwise false ends the run.
-bool readNumberAnswer(const AnswerOrigin& origin, int argument, NumberAnswer (*read)(AnswerSource&),
-                      const char* prompt, const char* what, const char* expected, std::int32_t& value) {
+bool askNumber(const AnswerOrigin& origin, const NumberQuestion& question, std::int32_t& value) {
   for (;;) {
-    std::printf("%s", prompt);
+    std::printf("%s", question.prompt);
     const NumberAnswer answer = origin.fromArguments()
-                                    ? readWholeArgument(read, origin.arguments[static_cast<std::size_t>(argument)])
-                                    : read(console);
+                                    ? readWholeArgument(question.read, origin.arguments[question.argument])
+                                    : question.read(console);
     if (answer.kind == AnswerKind::Valid) {
       value = answer.value;
       return true;
     }
     if (answer.kind == AnswerKind::EndOfInput) {
-      printProblem("no %s: the input ended (expected %s)", what, expected);
+      printMessage("no %s: the input ended (expected %s)", question.answerName, question.expected);
       return false;
     }
-    printProblem("the %s \"%s\" is not %s", what, answer.text.c_str(), expected);
+    printMessage("the %s \"%s\" is not %s", question.answerName, answer.text.c_str(), question.expected);
     if (!origin.typed) return false;
     discardLine(console);
   }
@@ -190,17 +200,17 @@ void warnAboutTheReportsForm() {
 bool foundWhatToWrite(bool stressBlockFound, const std::string& reportName) {
   bool found = true;
   if (!stressBlockFound) {
-    printProblem("no stress block found in %s", reportName.c_str());
+    printMessage("no stress block found in %s", reportName.c_str());
     found = false;
   } else if (runTables.elementList.empty()) {
-    printProblem("the first stress block of %s lists no element", reportName.c_str());
+    printMessage("the first stress block of %s lists no element", reportName.c_str());
     found = false;
   }
   if (runTables.frequencyTable.empty()) {
-    printProblem("node %ld is not in any accepted acceleration block", static_cast<long>(referenceNode));
+    printMessage("node %ld is not in any accepted acceleration block", static_cast<long>(referenceNode));
     found = false;
   }
-  if (!found) printProblem("no transfer file written; the files of earlier runs are kept");
+  if (!found) printMessage("no transfer file written; the files of earlier runs are kept");
   return found;
 }
 
@@ -218,10 +228,10 @@ void printSummary(const TransferFilesWritten& files) {
   const long long rows = static_cast<long long>(runTables.frequencyCount());
   const std::string where = unknown ? std::string("the current directory") : folder.string();
   if (files.written == files.listed)
-    printProblem("wrote %zu transfer file%s of %lld row%s each in %s", files.written, files.written == 1 ? "" : "s",
+    printMessage("wrote %zu transfer file%s of %lld row%s each in %s", files.written, files.written == 1 ? "" : "s",
                  rows, rows == 1 ? "" : "s", where.c_str());
   else
-    printProblem("wrote %zu of %zu transfer files, of %lld row%s each, in %s", files.written, files.listed, rows,
+    printMessage("wrote %zu of %zu transfer files, of %lld row%s each, in %s", files.written, files.listed, rows,
                  rows == 1 ? "" : "s", where.c_str());
 }
 
@@ -251,7 +261,7 @@ int runAnalysis(std::span<const char* const> arguments) {
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
   if (!arguments.empty() && arguments.size() != 3) {
-    printProblem("%s", kUsage);
+    printMessage("%s", kUsage);
     return 2;
   }
   const AnswerOrigin origin{arguments, arguments.empty() && consoleIsTerminal()};
@@ -260,8 +270,7 @@ int runAnalysis(std::span<const char* const> arguments) {
   std::printf("\n transfer functions of bar stresses from a complex frequency response report");
 
   std::string reportName;
-  if (!openNamedReport(origin, reportName) ||
-      !readNumberAnswer(origin, 1, readAxisAnswer, kAxisPrompt, "axis answer", "1, 2, 3, X, Y or Z", axis)) {
+  if (!openNamedReport(origin, reportName) || !askNumber(origin, kAxisQuestion, axis)) {
     closeReport();
     std::fflush(stdout);
     return 1;
@@ -269,8 +278,7 @@ int runAnalysis(std::span<const char* const> arguments) {
 
   countNodes();
 
-  if (!readNumberAnswer(origin, 2, readNodeAnswer, kNodePrompt, "reference node answer", "an integer",
-                        referenceNode)) {
+  if (!askNumber(origin, kNodeQuestion, referenceNode)) {
     closeReport();
     std::fflush(stdout);
     return 1;
@@ -287,7 +295,7 @@ int runAnalysis(std::span<const char* const> arguments) {
     // The tables hold only part of the report: keep whatever transfer files
     // exist rather than replace them with incomplete ones.
     std::printf(" Failed to read file: %s \n", reportName.c_str());
-    printProblem("reading %s failed part-way; no transfer file written, the files of earlier runs are kept",
+    printMessage("reading %s failed part-way; no transfer file written, the files of earlier runs are kept",
                  reportName.c_str());
     runFailed = true;
   } else if (!foundWhatToWrite(stressBlockFound, reportName)) {

@@ -94,7 +94,7 @@ TransferFilesWritten writeTransferFiles() {
     if (file == nullptr) {
       const int error = failureErrno();
       std::printf(" Failed to open file: %s \n", name);
-      printProblem("cannot create %s: %s", name, reasonOf(error));
+      printMessage("cannot create %s: %s", name, reasonOf(error));
       runFailed = true;
       state = 2;
       continue;
@@ -105,7 +105,7 @@ TransferFilesWritten writeTransferFiles() {
     if (std::fclose(file) != 0 && error == 0) error = failureErrno();  // a full disk may only show here
     if (error != 0) {
       std::printf(" Failed to write file: %s \n", name);
-      printProblem("cannot write %s: %s", name, reasonOf(error));
+      printMessage("cannot write %s: %s", name, reasonOf(error));
       runFailed = true;
       state = 2;
     } else {
