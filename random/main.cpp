@@ -1,0 +1,33 @@
+// quarvel-random: the random vibration response of the transfer files that
+// quarvel writes. For an input acceleration spectral density it gives, per
+// element, the RMS and 3-sigma stress, the margin of safety and the fatigue
+// damage, on the console, in random.csv and in a picture.
+//
+//   options          the command line
+//   input_profile    the profile: breakpoints, built-ins, log-log density
+//   transfer_reader  one transfer file and its skip rules
+//   power_law        exact integrals of the log-log pieces
+//   spectral_moments the response density and its moments on the union grid
+//   fatigue          narrow-band, Steinberg and Dirlik damage
+//   random_summary   the console table, random.csv and the picture
+//   random_run       one run, in that order
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "random/options.h"
+#include "random/random_run.h"
+
+int main(int argc, char** argv) {
+  using namespace quarvel::random;
+  const ParsedOptions parsed = parseOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "quarvel-random: %s\n\n%s", parsed.error.c_str(), usageText().c_str());
+    return 2;
+  }
+  if (parsed.options.help) {
+    std::fputs(usageText().c_str(), stdout);
+    return 0;
+  }
+  return runRandom(parsed.options, stdout, stderr);
+}

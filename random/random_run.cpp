@@ -1,0 +1,228 @@
+// One run of quarvel-random. See random_run.h.
+#include "random/random_run.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "random/fatigue.h"
+#include "random/input_profile.h"
+#include "random/random_summary.h"
+#include "random/spectral_moments.h"
+#include "random/text_input.h"
+#include "random/transfer_reader.h"
+
+namespace quarvel::random {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kPictureCurves = 10;
+
+struct TransferFile {
+  std::string name;
+  long long id;
+  fs::path path;
+};
+
+// The *_stressHH.dat files of the directory in element order, and the
+// names among them that hold no integer identifier. False when the
+// directory cannot be listed.
+bool listTransferFiles(const fs::path& dir, std::vector<TransferFile>& files, std::vector<std::string>& odd) {
+  std::error_code ec;
+  fs::directory_iterator entries(dir, ec);
+  if (ec) return false;
+  for (const fs::directory_entry& entry : entries) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() < 13 || name.compare(name.size() - 13, 13, "_stressHH.dat") != 0) continue;
+    if (entry.is_directory(ec)) continue;
+    if (std::optional<long long> id = elementIdOf(name)) files.push_back({name, *id, entry.path()});
+    else odd.push_back(name);
+  }
+  std::sort(odd.begin(), odd.end());
+  std::sort(files.begin(), files.end(), [](const TransferFile& x, const TransferFile& y) {
+    return x.id != y.id ? x.id < y.id : x.name < y.name;
+  });
+  return true;
+}
+
+std::string hz(double f) { return numberText(f, "%g"); }
+
+// The line that says which part of the input has no response, when the
+// sweeps do not cover the profile's band; empty when they do.
+std::string uncoveredNote(const InputProfile& profile, double low, double high, bool sameSweeps) {
+  const char* sweep = sameSweeps ? "the sweep" : "the sweeps' common band";
+  if (!(low < profile.highest() && high > profile.lowest()))
+    return " no response at all: " + std::string(sweep) + " (" + hz(low) + " to " + hz(high) +
+           " Hz) misses the input's band (" + hz(profile.lowest()) + " to " + hz(profile.highest()) + " Hz)";
+  std::string parts;
+  double uncovered = 0.0;
+  if (low > profile.lowest()) {
+    parts = "from " + hz(profile.lowest()) + " to " + hz(low) + " Hz";
+    uncovered += profile.meanSquare(profile.lowest(), low);
+  }
+  if (high < profile.highest()) {
+    parts += (parts.empty() ? "" : " and ") + std::string("from ") + hz(high) + " to " + hz(profile.highest()) + " Hz";
+    uncovered += profile.meanSquare(high, profile.highest());
+  }
+  if (parts.empty()) return {};
+  const double share = 100.0 * uncovered / profile.meanSquare(profile.lowest(), profile.highest());
+  return " no response " + parts + ", outside " + sweep + " (" + hz(low) + " to " + hz(high) + " Hz): " +
+         numberText(share, "%.3g") + "% of the input's mean square; the results are unconservative";
+}
+
+std::string rmsTitle(const ElementResult& r) { return r.label + " (" + numberText(r.response.rms(), "%.3e") + ")"; }
+
+}  // namespace
+
+int runRandom(const Options& options, std::FILE* out, std::FILE* err) {
+  ProfileLoad load = loadProfile(options.profile);
+  if (!load.profile) {
+    std::fprintf(err, "quarvel-random: %s\n", load.error.c_str());
+    return 2;
+  }
+  const InputProfile& profile = *load.profile;
+  const fs::path dir = options.directory;
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    std::fprintf(err, "quarvel-random: not a directory: %s\n", options.directory.c_str());
+    return 1;
+  }
+
+  std::vector<TransferFile> files;
+  std::vector<std::string> odd;
+  if (!listTransferFiles(dir, files, odd)) {
+    std::fprintf(err, "quarvel-random: cannot list the directory %s\n", options.directory.c_str());
+    return 1;
+  }
+  const std::size_t found = files.size() + odd.size();
+  if (found == 0) {
+    std::fprintf(err, "quarvel-random: no transfer files (*_stressHH.dat) in %s\n", options.directory.c_str());
+    return 1;
+  }
+
+  std::fprintf(out, " quarvel-random: random vibration response of the transfer files in %s\n\n",
+               options.directory.c_str());
+  printProfile(out, profile);
+  std::fprintf(out, "\n");
+  for (const std::string& name : odd) std::fprintf(out, " skipped %s: the element id is not an integer\n", name.c_str());
+
+  std::vector<ElementResult> results;
+  double commonLow = 0.0, commonHigh = 0.0;  // the band every sweep covers
+  double firstLow = 0.0, firstHigh = 0.0;
+  std::size_t firstSize = 0;
+  bool sameSweeps = true;
+  std::string text;
+  for (const TransferFile& file : files) {
+    if (!readWholeFile(file.path, text)) {
+      std::fprintf(out, " skipped %s: it cannot be read\n", file.name.c_str());
+      continue;
+    }
+    const TransferReading reading = readTransferText(text);
+    if (std::string note = skipNote(file.name, reading); !note.empty()) std::fprintf(out, "%s\n", note.c_str());
+    if (!reading.usable()) continue;
+    const Sweep& sweep = reading.sweep;
+    const double low = sweep.frequency.front(), high = sweep.frequency.back();
+    if (results.empty()) {
+      commonLow = firstLow = low;
+      commonHigh = firstHigh = high;
+      firstSize = sweep.size();
+    } else {
+      commonLow = std::max(commonLow, low);
+      commonHigh = std::min(commonHigh, high);
+      sameSweeps = sameSweeps && low == firstLow && high == firstHigh && sweep.size() == firstSize;
+    }
+    ElementResult r;
+    r.label = file.name.substr(0, file.name.size() - 13);
+    r.id = file.id;
+    r.file = file.path;
+    r.response = responseOf(sweep, profile);
+    if (options.allowable) {
+      const double threeSigma = 3.0 * r.response.rms();
+      r.margin = threeSigma > 0.0 ? *options.allowable / threeSigma - 1.0 : INFINITY;
+    }
+    if (options.sn && options.duration) r.damage = damageOf(r.response.moments, *options.sn, *options.duration);
+    results.push_back(std::move(r));
+  }
+  if (results.empty()) {
+    std::fprintf(err, "quarvel-random: no usable transfer file in %s (%zu found, all skipped)\n",
+                 options.directory.c_str(), found);
+    return 1;
+  }
+
+  const std::size_t n = results.size();
+  if (sameSweeps)
+    std::fprintf(out, " %zu element%s, sweep %s to %s Hz (%zu frequencies)\n", n, n == 1 ? "" : "s",
+                 hz(firstLow).c_str(), hz(firstHigh).c_str(), firstSize);
+  else if (commonLow <= commonHigh)
+    std::fprintf(out, " %zu elements, sweeps that differ, %s to %s Hz in common\n", n, hz(commonLow).c_str(),
+                 hz(commonHigh).c_str());
+  else
+    std::fprintf(out, " %zu elements, sweeps that differ, with no frequency in common\n", n);
+  if (commonLow > commonHigh) {
+    std::fprintf(out, " some elements have no response over part of the input's band; the results are unconservative\n");
+  } else if (std::string note = uncoveredNote(profile, commonLow, commonHigh, sameSweeps); !note.empty()) {
+    std::fprintf(out, "%s\n", note.c_str());
+  }
+  std::fprintf(out, "\n");
+
+  if (options.allowable)
+    std::fprintf(out, " margin of safety = %s / (3 sigma) - 1\n", numberText(*options.allowable, "%g").c_str());
+  if (options.sn && options.duration)
+    std::fprintf(out, " Miner damage in %s s, S-N curve N = %s S^-%s (S the stress amplitude)\n",
+                 numberText(*options.duration, "%g").c_str(), numberText(options.sn->c, "%g").c_str(),
+                 numberText(options.sn->k, "%g").c_str());
+  if (options.allowable || options.sn) std::fprintf(out, "\n");
+
+  std::vector<ElementResult> ranked = results;
+  std::stable_sort(ranked.begin(), ranked.end(), byRms);
+  printTable(out, ranked, options);
+  std::fprintf(out, "\n");
+
+  int status = 0;
+  const fs::path csv = dir / "random.csv";
+  {
+    std::ofstream file(csv, std::ios::binary);
+    file << csvText(results, options);
+    file.close();
+    if (file) {
+      std::fprintf(out, " wrote %s\n", csv.string().c_str());
+    } else {
+      std::fprintf(err, "quarvel-random: cannot write %s\n", csv.string().c_str());
+      status = 1;
+    }
+  }
+
+  const fs::path gnuplot = findOnPath("gnuplot");
+  if (gnuplot.empty()) {
+    std::fprintf(out, " no picture: gnuplot is not on PATH (apt-get install gnuplot-nox)\n");
+    return status;
+  }
+  std::vector<Curve> curves;
+  for (std::size_t k = 0; k < ranked.size() && curves.size() < kPictureCurves; ++k) {
+    if (!readWholeFile(ranked[k].file, text)) continue;
+    curves.push_back({rmsTitle(ranked[k]), responseDensity(readTransferText(text).sweep, profile)});
+  }
+  std::string title = "Response stress density under " + profile.name + " (" + numberText(profile.grms(), "%.4g") +
+                      " Grms): ";
+  title += ranked.size() > kPictureCurves
+               ? "the " + std::to_string(kPictureCurves) + " highest RMS stresses of " + std::to_string(n) + " elements"
+               : std::to_string(n) + (n == 1 ? " element" : " elements");
+  const fs::path png = dir / "random.png";
+  std::string error;
+  std::fflush(out);
+  if (drawPicture(gnuplot, png, curves, title, profile, error)) {
+    std::fprintf(out, " wrote %s\n", png.string().c_str());
+  } else {
+    std::fprintf(err, "quarvel-random: no picture: %s\n", error.c_str());
+    status = 1;
+  }
+  return status;
+}
+
+}  // namespace quarvel::random

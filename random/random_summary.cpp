@@ -1,0 +1,267 @@
+// The console, random.csv and the picture. See random_summary.h.
+#include "random/random_summary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string_view>
+#include <system_error>
+
+#include "random/text_input.h"
+
+namespace quarvel::random {
+
+namespace fs = std::filesystem;
+
+std::string numberText(double value, const char* format) {
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+bool byElement(const ElementResult& x, const ElementResult& y) {
+  if (x.id != y.id) return x.id < y.id;
+  return x.label < y.label;
+}
+
+bool byRms(const ElementResult& x, const ElementResult& y) {
+  if (x.response.moments.m0 != y.response.moments.m0) return x.response.moments.m0 > y.response.moments.m0;
+  return byElement(x, y);
+}
+
+void printProfile(std::FILE* out, const InputProfile& profile) {
+  std::fprintf(out, " input profile %s%s\n", profile.name.c_str(), profile.builtIn ? " (built in)" : "");
+  std::fprintf(out, "   frequency (Hz)   density (g^2/Hz)\n");
+  for (const Breakpoint& p : profile.points)
+    std::fprintf(out, "   %14s   %16s\n", numberText(p.frequency, "%g").c_str(), numberText(p.density, "%g").c_str());
+  std::fprintf(out, " band %s to %s Hz, overall %s Grms\n", numberText(profile.lowest(), "%g").c_str(),
+               numberText(profile.highest(), "%g").c_str(), numberText(profile.grms(), "%.4g").c_str());
+}
+
+void printTable(std::FILE* out, const std::vector<ElementResult>& ranked, const Options& options) {
+  int labelWidth = 7;
+  for (const ElementResult& r : ranked) labelWidth = std::max(labelWidth, static_cast<int>(r.label.size()));
+
+  std::fprintf(out, "  %*s  %11s  %11s  %9s  %9s", labelWidth, "element", "rms stress", "3 sigma", "nu0 (Hz)",
+               "peak (Hz)");
+  if (options.allowable) std::fprintf(out, "  %9s", "margin");
+  if (options.sn) std::fprintf(out, "  %11s  %11s  %11s", "narrow-band", "Steinberg", "Dirlik");
+  std::fprintf(out, "\n");
+
+  const std::size_t shown = std::min(options.top, ranked.size());
+  for (std::size_t n = 0; n < shown; ++n) {
+    const ElementResult& r = ranked[n];
+    const Response& s = r.response;
+    std::fprintf(out, "  %*s  %11s  %11s  %9s  %9s", labelWidth, r.label.c_str(), numberText(s.rms(), "%.4e").c_str(),
+                 numberText(3.0 * s.rms(), "%.4e").c_str(), numberText(s.zeroCrossingRate(), "%.2f").c_str(),
+                 numberText(s.peakFrequency, "%.2f").c_str());
+    if (r.margin) std::fprintf(out, "  %9s", numberText(*r.margin, "%.3f").c_str());
+    if (r.damage)
+      std::fprintf(out, "  %11s  %11s  %11s", numberText(r.damage->narrowBand, "%.3e").c_str(),
+                   numberText(r.damage->steinberg, "%.3e").c_str(), numberText(r.damage->dirlik, "%.3e").c_str());
+    std::fprintf(out, "\n");
+  }
+  if (shown < ranked.size())
+    std::fprintf(out, "  ... %zu more element%s in random.csv (--top N shows more rows)\n", ranked.size() - shown,
+                 ranked.size() - shown == 1 ? "" : "s");
+}
+
+std::string csvText(const std::vector<ElementResult>& results, const Options& options) {
+  std::string text = "element,rms_stress,three_sigma_stress,zero_crossing_hz,peak_rate_hz,peak_hz,peak_response_asd";
+  if (options.allowable) text += ",margin_of_safety";
+  if (options.sn) text += ",damage_narrowband,damage_steinberg,damage_dirlik";
+  text += "\n";
+  constexpr const char* kNumber = "%.10g";
+  for (const ElementResult& r : results) {
+    const Response& s = r.response;
+    text += r.label;
+    for (double value : {s.rms(), 3.0 * s.rms(), s.zeroCrossingRate(), s.peakRate(), s.peakFrequency, s.peakDensity})
+      text += "," + numberText(value, kNumber);
+    if (options.allowable) text += "," + numberText(r.margin.value_or(NAN), kNumber);
+    if (options.sn) {
+      const Damage d = r.damage.value_or(Damage{});
+      for (double value : {d.narrowBand, d.steinberg, d.dirlik}) text += "," + numberText(value, kNumber);
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+fs::path findOnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return {};
+#ifdef _WIN32
+  const char separator = ';';
+  const std::string names[] = {program + ".exe", program};
+#else
+  const char separator = ':';
+  const std::string names[] = {program};
+#endif
+  std::string_view rest = path;
+  while (true) {
+    const std::size_t end = rest.find(separator);
+    const std::string_view entry = rest.substr(0, end);
+    if (!entry.empty()) {
+      for (const std::string& name : names) {
+        std::error_code ignored;
+        const fs::path candidate = fs::path(std::string(entry)) / name;
+        if (fs::is_regular_file(candidate, ignored)) return candidate;
+      }
+    }
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  return {};
+}
+
+namespace {
+
+// A string literal of gnuplot: single quotes, a quote written twice.
+std::string gnuplotQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string shellQuoted(const std::string& text) {
+#ifdef _WIN32
+  return "\"" + text + "\"";
+#else
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+#endif
+}
+
+// A fresh private directory for the script, its log and the picture.
+fs::path makeScratchDirectory(std::error_code& error) {
+  const fs::path base = fs::temp_directory_path(error);
+  if (error) return {};
+  std::random_device seed;
+  std::mt19937_64 draw((static_cast<std::uint64_t>(seed()) << 32) ^ seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[40];
+    std::snprintf(name, sizeof name, "quarvel-random-%016llx", static_cast<unsigned long long>(draw()));
+    const fs::path dir = base / name;
+    if (fs::create_directory(dir, error)) return dir;
+    if (error) return {};
+  }
+  error = std::make_error_code(std::errc::file_exists);
+  return {};
+}
+
+// The colours of tools/quarvel-plot: ten that tell the curves apart.
+constexpr const char* kColours[] = {"#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd",
+                                    "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22", "#17becf"};
+
+std::string pictureScript(const fs::path& png, const std::vector<Curve>& curves, const std::string& title,
+                          const InputProfile& profile) {
+  std::string s;
+  auto add = [&s](const std::string& line) { s += line + "\n"; };
+  char number[64];
+  auto point = [&](double f, double v) {
+    std::snprintf(number, sizeof number, "%.9g %.9g", f, v);
+    return std::string(number);
+  };
+  add("set terminal pngcairo size 1200,800 enhanced font ',11'");
+  add("set output " + gnuplotQuoted(png.string()));
+  add("set encoding utf8");
+  add("set logscale x");
+  add("set autoscale xfix");
+  add("set logscale y");
+  add("set logscale y2");
+  add("set format x '%g'");
+  add("set format y '10^{%L}'");
+  add("set format y2 '%g'");
+  add("set ytics nomirror");
+  add("set y2tics");
+  add("set style line 101 lc rgb '#c0c0c0' lw 1 dt solid");
+  add("set style line 102 lc rgb '#e6e6e6' lw 1 dt solid");
+  add("set grid xtics ytics mxtics mytics ls 101, ls 102");
+  add("set title " + gnuplotQuoted(title) + " noenhanced");
+  add("set xlabel 'Frequency (Hz)'");
+  add("set ylabel 'Response stress density (stress^2/Hz)' noenhanced");
+  add("set y2label 'Input acceleration density (g^2/Hz)' noenhanced");
+  add("set key outside right top vertical Left reverse noenhanced title 'Element (RMS stress)' box width 2");
+  for (std::size_t n = 0; n < std::size(kColours); ++n)
+    add("set linetype " + std::to_string(n + 1) + " lc rgb '" + kColours[n] + "' lw 1.5 dt solid");
+
+  std::string plot;
+  for (std::size_t n = 0; n < curves.size(); ++n) {
+    const std::string block = "$e" + std::to_string(n + 1);
+    add(block + " << EOD");
+    bool gap = true;
+    for (const DensityPoint& p : curves[n].points) {
+      if (p.density > 0.0) {
+        add(point(p.frequency, p.density));
+        gap = false;
+      } else if (!gap) {  // 0 has no place on a log axis: a gap in the curve
+        add("");
+        gap = true;
+      }
+    }
+    add("EOD");
+    plot += (plot.empty() ? "plot " : ", \\\n     ") + block + " using 1:2 with lines lt " + std::to_string(n + 1) +
+            " title " + gnuplotQuoted(curves[n].title);
+  }
+  add("$profile << EOD");
+  for (const Breakpoint& p : profile.points) add(point(p.frequency, p.density));
+  add("EOD");
+  plot += (plot.empty() ? "plot " : ", \\\n     ") +
+          std::string("$profile using 1:2 axes x1y2 with lines lc rgb 'black' lw 2.5 dt 2 title ") +
+          gnuplotQuoted("input profile (right axis)");
+  add(plot);
+  add("unset output");
+  return s;
+}
+
+}  // namespace
+
+bool drawPicture(const fs::path& gnuplot, const fs::path& png, const std::vector<Curve>& curves,
+                 const std::string& title, const InputProfile& profile, std::string& error) {
+  std::error_code ec;
+  const fs::path scratch = makeScratchDirectory(ec);
+  if (ec) {
+    error = "cannot create a temporary directory: " + ec.message();
+    return false;
+  }
+  const fs::path script = scratch / "random.gp";
+  const fs::path log = scratch / "gnuplot.log";
+  const fs::path drawn = scratch / "random.png";
+  bool done = false;
+  {
+    std::ofstream out(script, std::ios::binary);
+    out << pictureScript(drawn, curves, title, profile);
+    out.close();
+    if (!out) error = "cannot write the gnuplot script " + script.string();
+  }
+  if (error.empty()) {
+    std::string command =
+        shellQuoted(gnuplot.string()) + " " + shellQuoted(script.string()) + " > " + shellQuoted(log.string()) + " 2>&1";
+#ifdef _WIN32
+    command = "\"" + command + "\"";  // cmd /c strips one pair of quotes
+#endif
+    std::fflush(nullptr);
+    const int status = std::system(command.c_str());
+    std::string messages;
+    readWholeFile(log, messages);
+    while (!messages.empty() && (messages.back() == '\n' || messages.back() == '\r')) messages.pop_back();
+    if (status != 0 || !fs::is_regular_file(drawn, ec) || fs::file_size(drawn, ec) == 0) {
+      error = "gnuplot failed" + (messages.empty() ? std::string() : ":\n" + messages);
+    } else {
+      fs::copy_file(drawn, png, fs::copy_options::overwrite_existing, ec);
+      if (ec) error = "cannot write " + png.string() + ": " + ec.message();
+      done = !ec;
+    }
+  }
+  fs::remove_all(scratch, ec);
+  return done;
+}
+
+}  // namespace quarvel::random

@@ -1,0 +1,79 @@
+// The command line: every option, both forms, and the errors that end in
+// the usage message.
+#include "random/options.h"
+
+#include <gtest/gtest.h>
+
+namespace quarvel::random {
+namespace {
+
+ParsedOptions parse(std::vector<std::string> args) { return parseOptions(args); }
+
+TEST(RandomOptions, TheProfileAloneAndEveryOption) {
+  ParsedOptions p = parse({"--asd", "navmat"});
+  EXPECT_EQ(p.error, "");
+  EXPECT_EQ(p.options.profile, "navmat");
+  EXPECT_EQ(p.options.directory, ".");
+  EXPECT_EQ(p.options.top, 20u);
+  EXPECT_FALSE(p.options.allowable || p.options.sn || p.options.duration || p.options.help);
+
+  p = parse({"run", "--asd=plate.asd", "--allowable", "35000", "--sn=6.5,1.2e25", "--duration", "120", "--top=3"});
+  EXPECT_EQ(p.error, "");
+  EXPECT_EQ(p.options.directory, "run");
+  EXPECT_EQ(p.options.profile, "plate.asd");
+  EXPECT_EQ(p.options.allowable, 35000.0);
+  ASSERT_TRUE(p.options.sn.has_value());
+  EXPECT_EQ(p.options.sn->k, 6.5);
+  EXPECT_EQ(p.options.sn->c, 1.2e25);
+  EXPECT_EQ(p.options.duration, 120.0);
+  EXPECT_EQ(p.options.top, 3u);
+
+  p = parse({"--asd", "x", "--", "-odd-dir"});
+  EXPECT_EQ(p.error, "");
+  EXPECT_EQ(p.options.directory, "-odd-dir");
+}
+
+TEST(RandomOptions, HelpNeedsNothingElse) {
+  EXPECT_TRUE(parse({"--help"}).options.help);
+  EXPECT_EQ(parse({"-h"}).error, "");
+  EXPECT_NE(usageText().find("usage: quarvel-random --asd PROFILE"), std::string::npos);
+  EXPECT_NE(usageText().find("gevs-qual, gevs-accept, navmat"), std::string::npos);
+}
+
+TEST(RandomOptions, BadOptionsAndValuesSayWhatIsWrong) {
+  const struct {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{}, "--asd PROFILE is required"},
+      {{"--asd"}, "--asd needs a value"},
+      {{"--asd="}, "--asd needs a profile"},
+      {{"--asd", "a", "--asd", "b"}, "--asd given twice"},
+      {{"--asd", "a", "--bogus"}, "unknown option '--bogus'"},
+      {{"--asd", "a", "-x"}, "unknown option '-x'"},
+      {{"--asd", "a", "d1", "d2"}, "more than one directory: 'd1' and 'd2'"},
+      {{"--asd", "a", "--allowable", "0"}, "invalid value '0' for --allowable: a stress above 0"},
+      {{"--asd", "a", "--allowable", "-3"}, "invalid value '-3' for --allowable: a stress above 0"},
+      {{"--asd", "a", "--allowable", "inf"}, "invalid value 'inf' for --allowable: a stress above 0"},
+      {{"--asd", "a", "--allowable", "5ksi"}, "invalid value '5ksi' for --allowable: a stress above 0"},
+      {{"--asd", "a", "--sn", "6", "--duration", "1"},
+       "invalid value '6' for --sn: k,C with both above 0, e.g. 6.0,1e25"},
+      {{"--asd", "a", "--sn", "6,-1", "--duration", "1"},
+       "invalid value '6,-1' for --sn: k,C with both above 0, e.g. 6.0,1e25"},
+      {{"--asd", "a", "--sn", "6,1e25"}, "--sn needs --duration"},
+      {{"--asd", "a", "--duration", "60"}, "--duration needs --sn"},
+      {{"--asd", "a", "--sn", "6,1e25", "--duration", "0"},
+       "invalid value '0' for --duration: a time in seconds above 0"},
+      {{"--asd", "a", "--top", "0"}, "invalid value '0' for --top: a whole number of rows above 0"},
+      {{"--asd", "a", "--top", "2.5"}, "invalid value '2.5' for --top: a whole number of rows above 0"},
+      {{"--asd", "a", "--top", ""}, "invalid value '' for --top: a whole number of rows above 0"},
+  };
+  for (const auto& c : cases) {
+    std::string joined;
+    for (const std::string& a : c.args) joined += a + " ";
+    EXPECT_EQ(parse(c.args).error, c.error) << joined;
+  }
+}
+
+}  // namespace
+}  // namespace quarvel::random

@@ -1,0 +1,350 @@
+// End-to-end tests of quarvel-random: the real binary in a fresh temporary
+// directory, its console, exit status, random.csv and random.png.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/random/random_harness.h"
+
+namespace quarvel::test {
+namespace {
+
+// random.csv columns.
+enum Column : std::size_t {
+  kRms = 1,
+  kThreeSigma,
+  kZeroCrossing,
+  kPeakRate,
+  kPeakHz,
+  kPeakAsd,
+  kMargin,
+  kNarrowBand,
+  kSteinberg,
+  kDirlik
+};
+
+// |H|^2 = 1 from 10 to 3000 Hz.
+std::string unitTransfer() {
+  std::vector<std::pair<double, double>> rows;
+  for (double f = 10.0; f <= 3000.0; f += 10.0) rows.emplace_back(f, 1.0);
+  return transferRows(rows);
+}
+
+const char* kUsageStart = "usage: quarvel-random --asd PROFILE";
+
+TEST(RandomEndToEnd, BundledExampleMatchesTheReadme) {
+  RandomSandbox box;
+  box.copyFiles(QUARVEL_FIXTURES "/plate", "_stressHH.dat", "run");
+  box.writeFile("examples/plate.asd", slurpFile(QUARVEL_EXAMPLES "/plate.asd"));
+  RandomRun run = box.run({"--asd", "../examples/plate.asd", "--allowable", "5e6", "--sn", "6,1e44", "--duration",
+                           "120"},
+                          false, "run");
+  EXPECT_EQ(run.exitStatus, 0) << run.errors;
+  EXPECT_EQ(run.errors, "");
+  // The README's run, made with gnuplot on PATH; here there is none.
+  std::string expected = slurpFile(QUARVEL_RANDOM_FIXTURES "/plate_stdout.txt");
+  const std::string picture = " wrote ./random.png\n";
+  ASSERT_EQ(expected.substr(expected.size() - picture.size()), picture);
+  expected.replace(expected.size() - picture.size(), picture.size(),
+                   " no picture: gnuplot is not on PATH (apt-get install gnuplot-nox)\n");
+  EXPECT_EQ(run.output, expected);
+  ASSERT_EQ(run.written.size(), 1u);
+  const std::string& csv = run.written["run/random.csv"];
+  EXPECT_EQ(csv.substr(0, csv.find('\n')),
+            "element,rms_stress,three_sigma_stress,zero_crossing_hz,peak_rate_hz,peak_hz,peak_response_asd,"
+            "margin_of_safety,damage_narrowband,damage_steinberg,damage_dirlik");
+  // Rows in element order; the first column of each.
+  EXPECT_EQ(csv.find("\n101,"), csv.find('\n'));
+  EXPECT_LT(csv.find("\n101,"), csv.find("\n102,"));
+  EXPECT_LT(csv.find("\n103,"), csv.find("\n104,"));
+  EXPECT_NEAR(csvValue(csv, "104", kMargin), 5e6 / csvValue(csv, "104", kThreeSigma) - 1.0, 1e-9);
+  EXPECT_NEAR(csvValue(csv, "104", kThreeSigma) / csvValue(csv, "104", kRms), 3.0, 1e-9);
+}
+
+TEST(RandomEndToEnd, FlatTransferUnderEachBuiltInProfileGivesItsGrms) {
+  const struct {
+    const char* profile;
+    double grms;
+  } cases[] = {{"gevs-qual", 14.14}, {"gevs-accept", 9.995}, {"navmat", 6.058}};
+  for (const auto& c : cases) {
+    RandomSandbox box;
+    box.writeFile("1_stressHH.dat", unitTransfer());
+    RandomRun run = box.run({"--asd", c.profile});
+    ASSERT_EQ(run.exitStatus, 0) << c.profile << run.errors;
+    const double rms = csvValue(run.written["random.csv"], "1", kRms);
+    EXPECT_NEAR(rms, c.grms, 0.0005 * c.grms) << c.profile;
+    EXPECT_NE(run.output.find(" input profile " + std::string(c.profile) + " (built in)\n"), std::string::npos);
+    EXPECT_EQ(run.output.find("no response"), std::string::npos);
+  }
+}
+
+// Two peaks, |H|^2 straight between its points, under a flat 0.04 g^2/Hz:
+// the moments and damages of expected_values.py (exact moments of the
+// piecewise linear density; damages by quadrature of the densities).
+TEST(RandomEndToEnd, TwoPeakDamagesAgainstTheIndependentScript) {
+  RandomSandbox box;
+  box.writeFile("5_stressHH.dat", transferRows({{10, 0}, {40, 0}, {45, 4e6}, {55, 4e6}, {60, 0}, {300, 0},
+                                                {320, 1e6}, {360, 1e6}, {380, 0}, {1000, 0}}));
+  box.writeFile("flat.asd", "10 0.04\n1000 0.04\n");
+  RandomRun run = box.run({"--asd", "flat.asd", "--sn", "4,1e20", "--duration", "3600", "--allowable", "10000"});
+  ASSERT_EQ(run.exitStatus, 0) << run.errors;
+  const std::string& csv = run.written["random.csv"];
+  EXPECT_NEAR(csvValue(csv, "5", kRms), 2190.89023002, 1e-5);
+  EXPECT_NEAR(csvValue(csv, "5", kZeroCrossing), 243.366150755, 1e-6);
+  EXPECT_NEAR(csvValue(csv, "5", kPeakRate), 338.856480188, 1e-6);
+  EXPECT_NEAR(csvValue(csv, "5", kMargin), 10000.0 / (3.0 * 2190.89023002) - 1.0, 1e-8);
+  EXPECT_NEAR(csvValue(csv, "5", kNarrowBand) / 1.61486096066, 1.0, 1e-8);
+  EXPECT_NEAR(csvValue(csv, "5", kSteinberg) / 1.72370258941, 1.0, 1e-8);
+  EXPECT_NEAR(csvValue(csv, "5", kDirlik) / 0.963017711511, 1.0, 1e-8);
+  // The highest density is on the first plateau, from 45 Hz: 4e6 x 0.04.
+  EXPECT_EQ(csvValue(csv, "5", kPeakHz), 45.0);
+  EXPECT_EQ(csvValue(csv, "5", kPeakAsd), 160000.0);
+}
+
+TEST(RandomEndToEnd, SkipRulesGiveOneLinePerFile) {
+  RandomSandbox box;
+  box.writeFile("1_stressHH.dat", unitTransfer());
+  box.writeFile("2_stressHH.dat", transferRow(5.0, "nan") + transferRow(10.0, 1.0) + transferRow(20.0, "inf") +
+                                      transferRow(20.0, 1.0) + transferRow(15.0, 1.0) + transferRow(3000.0, 1.0));
+  box.writeFile("3_stressHH.dat", "");
+  box.writeFile("4_stressHH.dat", transferRow(0.0, 1.0) + transferRow(100.0, 1.0));
+  box.writeFile("x_stressHH.dat", unitTransfer());
+  box.writeFile("6_stressHH.dat", "  1.0000e+001  1.0000e+000  1.0000e+000  1.0000e+000  \n"
+                                  "  3.0000e+003  1.0000e+000  1.0000e+000  1.0000e+000  \n");  // LF only: fine
+  RandomRun run = box.run({"--asd", "navmat"});
+  EXPECT_EQ(run.exitStatus, 0) << run.errors;
+  EXPECT_NE(run.output.find("\n skipped x_stressHH.dat: the element id is not an integer\n"
+                            " skipped 3 of 6 rows in 2_stressHH.dat: 2 with a non-finite transfer value, "
+                            "1 with a frequency not above the previous row's\n"
+                            " skipped empty file 3_stressHH.dat\n"
+                            " skipped file 4_stressHH.dat: 1 usable row of 2, at least 2 needed "
+                            "(1 with a frequency of 0 or below)\n"
+                            " 3 elements, sweeps that differ, 10 to 3000 Hz in common\n"),
+            std::string::npos)
+      << run.output;
+  const std::string& csv = run.written["random.csv"];
+  EXPECT_NEAR(csvValue(csv, "1", kRms), 6.058, 0.0005);
+  EXPECT_NEAR(csvValue(csv, "2", kRms), 6.058, 0.0005);
+  EXPECT_NEAR(csvValue(csv, "6", kRms), 6.058, 0.0005);
+  EXPECT_TRUE(std::isnan(csvValue(csv, "3", kRms)));
+  EXPECT_TRUE(std::isnan(csvValue(csv, "4", kRms)));
+}
+
+TEST(RandomEndToEnd, SweepNarrowerThanTheProfileIsSaidOnce) {
+  RandomSandbox box;
+  box.copyFiles(QUARVEL_FIXTURES "/plate", "_stressHH.dat");
+  RandomRun run = box.run({"--asd", "gevs-qual"});
+  EXPECT_EQ(run.exitStatus, 0) << run.errors;
+  // 200 to 2000 Hz of gevs-qual: 0.16 x 600 + 77.3 of 199.8 g^2.
+  EXPECT_NE(run.output.find("\n 4 elements, sweep 2 to 200 Hz (100 frequencies)\n"
+                            " no response from 200 to 2000 Hz, outside the sweep (2 to 200 Hz): 86.7% of the "
+                            "input's mean square; the results are unconservative\n\n"),
+            std::string::npos)
+      << run.output;
+
+  RandomSandbox inside;
+  inside.writeFile("7_stressHH.dat", transferRows({{25.0, 1.0}, {1000.0, 1.0}}));
+  run = inside.run({"--asd", "gevs-qual"});
+  EXPECT_NE(run.output.find(" no response from 20 to 25 Hz and from 1000 to 2000 Hz, outside the sweep (25 to "
+                            "1000 Hz): "),
+            std::string::npos)
+      << run.output;
+
+  RandomSandbox apart;
+  apart.writeFile("7_stressHH.dat", transferRows({{2000.0, 1.0}, {3000.0, 1.0}}));
+  run = apart.run({"--asd", "navmat", "--allowable", "10"});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_NE(run.output.find(" no response at all: the sweep (2000 to 3000 Hz) misses the input's band (20 to 2000 "
+                            "Hz)\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.written["random.csv"].substr(run.written["random.csv"].find('\n') + 1), "7,0,0,0,0,0,0,inf\n");
+}
+
+TEST(RandomEndToEnd, NoTransferFileOrNoneUsable) {
+  RandomSandbox box;
+  box.writeFile("notes.txt", "nothing\n");
+  RandomRun run = box.run({"--asd", "navmat"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors, "quarvel-random: no transfer files (*_stressHH.dat) in .\n");
+  EXPECT_TRUE(run.written.empty());
+
+  box.writeFile("3_stressHH.dat", "");
+  run = box.run({"--asd", "navmat"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.output.find("\n skipped empty file 3_stressHH.dat\n"), std::string::npos);
+  EXPECT_EQ(run.errors, "quarvel-random: no usable transfer file in . (1 found, all skipped)\n");
+  EXPECT_TRUE(run.written.empty());
+
+  run = box.run({"--asd", "navmat", "missing-dir"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.errors, "quarvel-random: not a directory: missing-dir\n");
+}
+
+TEST(RandomEndToEnd, MalformedProfilesNameTheFileAndLine) {
+  RandomSandbox box;
+  box.writeFile("1_stressHH.dat", unitTransfer());
+  box.writeFile("bad.asd", "# test\n20 0.01\n80 0.04\n60 0.04\n");
+  RandomRun run = box.run({"--asd", "bad.asd"});
+  EXPECT_EQ(run.exitStatus, 2);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors,
+            "quarvel-random: bad.asd line 4: the frequency 60 is not above the previous breakpoint's (line 3)\n");
+  EXPECT_TRUE(run.written.empty());
+
+  box.writeFile("neg.asd", "20 0.01\n80 -0.04\n");
+  run = box.run({"--asd", "neg.asd"});
+  EXPECT_EQ(run.exitStatus, 2);
+  EXPECT_EQ(run.errors, "quarvel-random: neg.asd line 2: the density must be finite and above 0, found -0.04\n");
+
+  run = box.run({"--asd", "nowhere.asd"});
+  EXPECT_EQ(run.exitStatus, 2);
+  EXPECT_EQ(run.errors, "quarvel-random: cannot read the profile nowhere.asd\n");
+
+  // A file named like a built-in profile is reached by its path.
+  box.writeFile("navmat", "20 1\n");
+  run = box.run({"--asd", "./navmat"});
+  EXPECT_EQ(run.exitStatus, 2);
+  EXPECT_EQ(run.errors, "quarvel-random: ./navmat line 1: the only breakpoint; a profile needs at least two\n");
+}
+
+TEST(RandomEndToEnd, BadOptionsGiveTheUsageAndExitTwo) {
+  RandomSandbox box;
+  box.writeFile("1_stressHH.dat", unitTransfer());
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{},
+                                             {"--asd", "navmat", "--frobnicate"},
+                                             {"--asd", "navmat", "--sn", "6,1e20"},
+                                             {"--asd", "navmat", "--top", "-1"},
+                                             {"--asd", "navmat", "--allowable", "zero"}}) {
+    RandomRun run = box.run(args);
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors.rfind("quarvel-random: ", 0), 0u) << run.errors;
+    EXPECT_NE(run.errors.find(std::string("\n\n") + kUsageStart), std::string::npos) << run.errors;
+    EXPECT_TRUE(run.written.empty());
+  }
+  RandomRun run = box.run({"--asd", "navmat", "--top", "-1"});
+  EXPECT_EQ(run.errors.substr(0, run.errors.find('\n')),
+            "quarvel-random: invalid value '-1' for --top: a whole number of rows above 0");
+
+  run = box.run({"--help"});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.output.rfind(kUsageStart, 0), 0u);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_TRUE(run.written.empty());
+}
+
+TEST(RandomEndToEnd, TopRowsAndTheRestInTheCsv) {
+  RandomSandbox box;
+  for (int id = 1; id <= 25; ++id)
+    box.writeFile(std::to_string(id) + "_stressHH.dat", transferRows({{10.0, id * 1.0}, {3000.0, id * 1.0}}));
+  RandomRun run = box.run({"--asd", "navmat"});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_NE(run.output.find("\n       25   3.0291e+01"), std::string::npos) << run.output;  // highest first
+  EXPECT_NE(run.output.find("\n        6   "), std::string::npos);
+  EXPECT_EQ(run.output.find("\n        5   "), std::string::npos);
+  EXPECT_NE(run.output.find("\n  ... 5 more elements in random.csv (--top N shows more rows)\n"), std::string::npos);
+  // Every element in the csv, in element order.
+  const std::string& csv = run.written["random.csv"];
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 26);
+  EXPECT_LT(csv.find("\n2,"), csv.find("\n10,"));
+
+  run = box.run({"--asd", "navmat", "--top", "25"});
+  EXPECT_NE(run.output.find("\n        1   "), std::string::npos);
+  EXPECT_EQ(run.output.find("more element"), std::string::npos);
+}
+
+TEST(RandomEndToEnd, DirectoryArgumentGetsTheOutputs) {
+  RandomSandbox box;
+  box.copyFiles(QUARVEL_FIXTURES "/plate", "_stressHH.dat", "run");
+  RandomRun run = box.run({"run", "--asd", "gevs-accept"});
+  EXPECT_EQ(run.exitStatus, 0) << run.errors;
+  EXPECT_EQ(run.output.rfind(" quarvel-random: random vibration response of the transfer files in run\n", 0), 0u);
+  EXPECT_NE(run.output.find("\n wrote run/random.csv\n"), std::string::npos);
+  ASSERT_EQ(run.written.count("run/random.csv"), 1u);
+}
+
+TEST(RandomEndToEnd, WithoutGnuplotThereIsNoPicture) {
+  RandomSandbox box;
+  box.writeFile("1_stressHH.dat", unitTransfer());
+  RandomRun run = box.run({"--asd", "navmat"});
+  EXPECT_EQ(run.exitStatus, 0);
+  const std::string tail = run.output.substr(run.output.rfind("\n\n"));
+  EXPECT_EQ(tail, "\n\n wrote ./random.csv\n no picture: gnuplot is not on PATH (apt-get install gnuplot-nox)\n");
+  EXPECT_EQ(run.written.count("random.png"), 0u);
+}
+
+TEST(RandomEndToEnd, OutputsThatCannotBeWrittenEndInExitOne) {
+  RandomSandbox box;
+  box.writeFile("1_stressHH.dat", unitTransfer());
+  std::filesystem::create_directory(box.dir() / "random.csv");  // no file can take its place
+  RandomRun run = box.run({"--asd", "navmat"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.errors, "quarvel-random: cannot write ./random.csv\n");
+  EXPECT_NE(run.output.find("\n no picture: gnuplot is not on PATH"), std::string::npos);
+}
+
+TEST(RandomEndToEnd, AFailingGnuplotIsReportedAndLeavesNoPicture) {
+  RandomSandbox box;
+  box.writeFile("1_stressHH.dat", unitTransfer());
+  box.writeFile("random.png", "an old picture");
+  box.addProgram("gnuplot", "#!/bin/sh\necho 'line 3: unknown terminal' >&2\nexit 1\n");
+  RandomRun run = box.run({"--asd", "navmat"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.errors, "quarvel-random: no picture: gnuplot failed:\nline 3: unknown terminal\n");
+  EXPECT_NE(run.output.find("\n wrote ./random.csv\n"), std::string::npos);
+  EXPECT_EQ(run.written.count("random.png"), 0u);  // the old picture is left alone
+
+  // A gnuplot that succeeds without drawing anything.
+  RandomSandbox quiet;
+  quiet.writeFile("1_stressHH.dat", unitTransfer());
+  quiet.addProgram("gnuplot", "#!/bin/sh\nexit 0\n");
+  run = quiet.run({"--asd", "navmat"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.errors, "quarvel-random: no picture: gnuplot failed\n");
+}
+
+// PNG width and height from the IHDR chunk.
+std::pair<unsigned, unsigned> pngSize(const std::string& png) {
+  auto at = [&](std::size_t i) {
+    return (static_cast<unsigned>(static_cast<unsigned char>(png[i])) << 24) |
+           (static_cast<unsigned>(static_cast<unsigned char>(png[i + 1])) << 16) |
+           (static_cast<unsigned>(static_cast<unsigned char>(png[i + 2])) << 8) |
+           static_cast<unsigned>(static_cast<unsigned char>(png[i + 3]));
+  };
+  return png.size() < 24 ? std::pair<unsigned, unsigned>{0, 0} : std::pair<unsigned, unsigned>{at(16), at(20)};
+}
+
+TEST(RandomEndToEnd, PictureOfTheTenHighestAndTheProfile) {
+  if (!gnuplotInstalled()) GTEST_SKIP() << "gnuplot is not installed";
+  RandomSandbox box;
+  for (int id = 1; id <= 12; ++id)
+    box.writeFile(std::to_string(id) + "_stressHH.dat",
+                  transferRows({{10.0, id * 1.0}, {100.0, 0.0}, {200.0, id * 2.0}, {3000.0, id * 1.0}}));
+  box.writeFile("random.png", "an old picture");
+  RandomRun run = box.run({"--asd", "gevs-qual"}, true);
+  EXPECT_EQ(run.exitStatus, 0) << run.errors;
+  EXPECT_NE(run.output.find("\n wrote ./random.csv\n wrote ./random.png\n"), std::string::npos) << run.output;
+  const std::string& png = run.written["random.png"];
+  EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(pngSize(png), (std::pair<unsigned, unsigned>{1200, 800}));
+}
+
+TEST(RandomEndToEnd, PictureOfTheBundledExample) {
+  if (!gnuplotInstalled()) GTEST_SKIP() << "gnuplot is not installed";
+  RandomSandbox box;
+  box.copyFiles(QUARVEL_FIXTURES "/plate", "_stressHH.dat");
+  RandomRun run = box.run({"--asd", QUARVEL_EXAMPLES "/plate.asd"}, true);
+  EXPECT_EQ(run.exitStatus, 0) << run.errors;
+  EXPECT_EQ(pngSize(run.written["random.png"]), (std::pair<unsigned, unsigned>{1200, 800}));
+}
+
+}  // namespace
+}  // namespace quarvel::test

@@ -1,0 +1,157 @@
+// End-to-end harness of quarvel-random. See random_harness.h.
+#include "tests/random/random_harness.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace quarvel::test {
+
+namespace fs = std::filesystem;
+
+std::string slurpFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+RandomSandbox::RandomSandbox() {
+  std::string pattern = (fs::temp_directory_path() / "quarvel-random-e2e-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  root_ = pattern;
+  work_ = root_ / "work";
+  fs::create_directory(work_);
+  fs::create_directory(root_ / "bin");
+}
+
+RandomSandbox::~RandomSandbox() {
+  std::error_code ignored;
+  fs::remove_all(root_, ignored);
+}
+
+void RandomSandbox::writeFile(const std::string& name, const std::string& content) {
+  fs::create_directories((work_ / name).parent_path());
+  std::ofstream out(work_ / name, std::ios::binary);
+  out << content;
+  before_[name] = content;
+}
+
+void RandomSandbox::copyFiles(const fs::path& from, const std::string& suffix, const std::string& to) {
+  for (const auto& entry : fs::directory_iterator(from)) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || name.size() < suffix.size() ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+      continue;
+    writeFile(to.empty() ? name : to + "/" + name, slurpFile(entry.path()));
+  }
+}
+
+void RandomSandbox::addProgram(const std::string& name, const std::string& script) {
+  const fs::path program = root_ / "bin" / name;
+  std::ofstream(program, std::ios::binary) << script;
+  fs::permissions(program, fs::perms::owner_all);
+}
+
+RandomRun RandomSandbox::run(const std::vector<std::string>& args, bool gnuplotOnPath,
+                             const std::string& subdirectory) {
+  const fs::path where = subdirectory.empty() ? work_ : work_ / subdirectory;
+  const fs::path output = root_ / "stdout.txt";
+  const fs::path errors = root_ / "stderr.txt";
+  std::vector<std::string> argv = {"quarvel-random"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> pointers;
+  for (std::string& arg : argv) pointers.push_back(arg.data());
+  pointers.push_back(nullptr);
+  const std::string privatePath = (root_ / "bin").string();
+
+  std::fflush(nullptr);
+  pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    int in = open("/dev/null", O_RDONLY);
+    int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+        chdir(where.c_str()) != 0)
+      _exit(127);
+    if (!gnuplotOnPath) setenv("PATH", privatePath.c_str(), 1);
+    execv(QUARVEL_RANDOM_BINARY, pointers.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+
+  RandomRun outcome;
+  outcome.output = slurpFile(output);
+  outcome.errors = slurpFile(errors);
+  outcome.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  for (const auto& entry : fs::recursive_directory_iterator(work_)) {
+    if (!entry.is_regular_file()) continue;
+    std::string name = fs::relative(entry.path(), work_).generic_string();
+    std::string content = slurpFile(entry.path());
+    auto prior = before_.find(name);
+    if (prior == before_.end() || prior->second != content) outcome.written[name] = content;
+  }
+  return outcome;
+}
+
+namespace {
+
+// " %12.4e" with three exponent digits.
+std::string field(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4e", value);
+  std::string s = text;
+  const std::size_t e = s.find('e');
+  const std::string digits = s.substr(e + 2);
+  s = s.substr(0, e + 2) + std::string(3 - std::min<std::size_t>(3, digits.size()), '0') + digits;
+  std::snprintf(text, sizeof text, " %12s", s.c_str());
+  return text;
+}
+
+std::string field(const std::string& word) {
+  char text[32];
+  std::snprintf(text, sizeof text, " %12s", word.c_str());
+  return text;
+}
+
+}  // namespace
+
+std::string transferRow(double frequency, const std::string& transfer) {
+  return field(frequency) + field(transfer) + field(1.0) + field(1.0) + "  \r\n";
+}
+
+std::string transferRow(double frequency, double transfer) {
+  return field(frequency) + field(transfer) + field(1.0) + field(1.0) + "  \r\n";
+}
+
+std::string transferRows(const std::vector<std::pair<double, double>>& rows) {
+  std::string text;
+  for (const auto& [frequency, transfer] : rows) text += transferRow(frequency, transfer);
+  return text;
+}
+
+double csvValue(const std::string& csv, const std::string& element, std::size_t column) {
+  std::istringstream lines(csv);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.compare(0, element.size() + 1, element + ",") != 0) continue;
+    std::istringstream cells(line);
+    std::string cell;
+    for (std::size_t c = 0; std::getline(cells, cell, ','); ++c)
+      if (c == column) return std::strtod(cell.c_str(), nullptr);
+  }
+  return NAN;
+}
+
+bool gnuplotInstalled() { return std::system("command -v gnuplot > /dev/null 2>&1") == 0; }
+
+}  // namespace quarvel::test

@@ -1,0 +1,73 @@
+// End-to-end harness of quarvel-random: runs the real binary in a fresh
+// temporary directory with the given arguments, and hands back its
+// standard output and error, exit status and the files it wrote there.
+// Also the transfer file rows that quarvel would write, for building
+// inputs.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quarvel::test {
+
+struct RandomRun {
+  std::string output;  // standard output
+  std::string errors;  // standard error
+  int exitStatus = -1;
+  std::map<std::string, std::string> written;  // files created or changed by the run
+};
+
+// A private working directory, removed with the object.
+class RandomSandbox {
+ public:
+  RandomSandbox();
+  ~RandomSandbox();
+  RandomSandbox(const RandomSandbox&) = delete;
+  RandomSandbox& operator=(const RandomSandbox&) = delete;
+
+  const std::filesystem::path& dir() const { return work_; }
+  void writeFile(const std::string& name, const std::string& content);
+  // Copies the files of `from` whose names end in `suffix` into the folder
+  // `to` of the working directory.
+  void copyFiles(const std::filesystem::path& from, const std::string& suffix, const std::string& to = "");
+
+  // Puts an executable script `name` in the sandbox's own program
+  // directory (a stand-in gnuplot, say).
+  void addProgram(const std::string& name, const std::string& script);
+
+  // Runs quarvel-random here, or in the folder `subdirectory` of here.
+  // Unless `gnuplotOnPath`, PATH names the sandbox's own program directory
+  // only, empty unless addProgram filled it, so the run cannot find the
+  // machine's gnuplot and its output is the same on every machine.
+  RandomRun run(const std::vector<std::string>& args, bool gnuplotOnPath = false,
+                const std::string& subdirectory = "");
+
+ private:
+  std::filesystem::path root_;
+  std::filesystem::path work_;
+  std::map<std::string, std::string> before_;
+};
+
+// One transfer file row as quarvel writes it: " %12.4e" four times, with
+// three exponent digits, then two blanks and CR LF. A transfer value given
+// as text ("inf", "-nan") is written as such, right-aligned.
+std::string transferRow(double frequency, const std::string& transfer);
+std::string transferRow(double frequency, double transfer);
+
+// The rows of (frequency, transfer value) pairs.
+std::string transferRows(const std::vector<std::pair<double, double>>& rows);
+
+// The number in column `column` (0 = element) of the csv row of `element`;
+// NaN when absent.
+double csvValue(const std::string& csv, const std::string& element, std::size_t column);
+
+// The whole content of a file.
+std::string slurpFile(const std::filesystem::path& path);
+
+// True when gnuplot is on this machine's PATH.
+bool gnuplotInstalled();
+
+}  // namespace quarvel::test

@@ -1,0 +1,98 @@
+// The table and random.csv: orders, columns, and what an element with no
+// response shows.
+#include "random/random_summary.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace quarvel::random {
+namespace {
+
+ElementResult element(const std::string& label, double m0) {
+  ElementResult r;
+  r.label = label;
+  r.id = std::stoll(label);
+  r.response.moments = {m0, 10.0 * m0, 100.0 * m0, 10000.0 * m0};
+  r.response.peakFrequency = 10.0;
+  r.response.peakDensity = m0 / 5.0;
+  return r;
+}
+
+std::string printed(const std::vector<ElementResult>& ranked, const Options& options) {
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = open_memstream(&buffer, &size);
+  printTable(out, ranked, options);
+  std::fclose(out);
+  std::string text(buffer, size);
+  std::free(buffer);
+  return text;
+}
+
+TEST(RandomSummary, CsvColumnsFollowTheOptions) {
+  Options options;
+  std::vector<ElementResult> results = {element("-3", 4.0), element("12", 1.0)};
+  EXPECT_EQ(csvText(results, options),
+            "element,rms_stress,three_sigma_stress,zero_crossing_hz,peak_rate_hz,peak_hz,peak_response_asd\n"
+            "-3,2,6,10,10,10,0.8\n"
+            "12,1,3,10,10,10,0.2\n");
+  options.allowable = 9.0;
+  options.sn = SnCurve{3.0, 1e9};
+  options.duration = 1.0;
+  results[0].margin = 0.5;
+  results[0].damage = Damage{1.0 / 3.0, 2.0, 3.0};
+  results[1].margin = 2.0;
+  results[1].damage = Damage{};
+  EXPECT_EQ(csvText(results, options),
+            "element,rms_stress,three_sigma_stress,zero_crossing_hz,peak_rate_hz,peak_hz,peak_response_asd,"
+            "margin_of_safety,damage_narrowband,damage_steinberg,damage_dirlik\n"
+            "-3,2,6,10,10,10,0.8,0.5,0.3333333333,2,3\n"
+            "12,1,3,10,10,10,0.2,2,0,0,0\n");
+}
+
+TEST(RandomSummary, RmsOrderWithTiesInElementOrder) {
+  std::vector<ElementResult> r = {element("5", 1.0), element("-2", 4.0), element("3", 1.0), element("1", 9.0)};
+  std::stable_sort(r.begin(), r.end(), byRms);
+  EXPECT_EQ(r[0].label, "1");
+  EXPECT_EQ(r[1].label, "-2");
+  EXPECT_EQ(r[2].label, "3");
+  EXPECT_EQ(r[3].label, "5");
+}
+
+TEST(RandomSummary, TableShowsTheTopRowsAndSaysHowManyMore) {
+  Options options;
+  options.top = 2;
+  const std::vector<ElementResult> r = {element("1", 9.0), element("2", 4.0), element("3", 1.0)};
+  EXPECT_EQ(printed(r, options),
+            "  element   rms stress      3 sigma   nu0 (Hz)  peak (Hz)\n"
+            "        1   3.0000e+00   9.0000e+00      10.00      10.00\n"
+            "        2   2.0000e+00   6.0000e+00      10.00      10.00\n"
+            "  ... 1 more element in random.csv (--top N shows more rows)\n");
+}
+
+TEST(RandomSummary, NoResponseShowsZerosAndAnInfiniteMargin) {
+  Options options;
+  options.allowable = 100.0;
+  ElementResult quiet;
+  quiet.label = "8";
+  quiet.id = 8;
+  quiet.margin = INFINITY;
+  EXPECT_EQ(printed({quiet}, options),
+            "  element   rms stress      3 sigma   nu0 (Hz)  peak (Hz)     margin\n"
+            "        8   0.0000e+00   0.0000e+00       0.00       0.00        inf\n");
+  EXPECT_EQ(csvText({quiet}, options),
+            "element,rms_stress,three_sigma_stress,zero_crossing_hz,peak_rate_hz,peak_hz,peak_response_asd,"
+            "margin_of_safety\n8,0,0,0,0,0,0,inf\n");
+}
+
+TEST(RandomSummary, FindsProgramsOnPath) {
+  EXPECT_FALSE(findOnPath("sh").empty());
+  EXPECT_TRUE(findOnPath("no-such-program-quarvel").empty());
+}
+
+}  // namespace
+}  // namespace quarvel::random
