@@ -2,7 +2,9 @@
 // answers, the open messages, stop markers, the window echo at the first
 // stress header, the scan bound and the closing diagnostic.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <string>
 
@@ -99,6 +101,9 @@ TEST(Dialogue, ReportThatCannotBeOpenedEndsTheRun) {
 
 // Root reads any file, so under root the run is made as nobody.
 TEST(Dialogue, UnreadableReportEndsTheRun) {
+#ifdef _WIN32
+  GTEST_SKIP() << "permission bits do not deny reading on Windows";
+#endif
   Sandbox sandbox;
   sandbox.writeFile("locked.rpt", typicalReport());
   std::filesystem::permissions(sandbox.dir() / "locked.rpt", std::filesystem::perms::none);
@@ -112,6 +117,9 @@ TEST(Dialogue, UnreadableReportEndsTheRun) {
 // A read error in the middle of the report is not taken for its end: the
 // run says so, keeps earlier transfer files and exits 1.
 TEST(Dialogue, ReadErrorIsReportedNotTakenForTheEnd) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no file that opens and then fails to read, as /proc/self/mem does";
+#endif
   Sandbox sandbox;
   RunOutcome run = sandbox.run("/proc/self/mem 3 1\n");  // opens, but reading offset 0 fails
   EXPECT_NE(run.output.find(" File: /proc/self/mem opened. \n"), std::string::npos);

@@ -3,17 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
+
+#include "tests/os_support.h"
 
 namespace quarvel::test {
 
@@ -49,9 +46,7 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 }  // namespace
 
 Sandbox::Sandbox() {
-  std::string pattern = (fs::temp_directory_path() / "quarvel-e2e-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  root_ = pattern;
+  root_ = makeUniqueDirectory("quarvel-e2e-");
   work_ = root_ / "work";
   fs::create_directory(work_);
 }
@@ -78,38 +73,15 @@ RunOutcome Sandbox::run(const std::string& answers, const RunOptions& options) {
     std::ofstream in(input, std::ios::binary);
     in << answers;
   }
-  std::vector<char*> argv{const_cast<char*>("quarvel")};
-  for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  const passwd* nobody = options.asNobodyUnderRoot && geteuid() == 0 ? getpwnam("nobody") : nullptr;
-  if (options.asNobodyUnderRoot && geteuid() == 0 && nobody == nullptr) throw std::runtime_error("no user nobody");
-  const uid_t nobodyUser = nobody != nullptr ? nobody->pw_uid : 0;
-  const gid_t nobodyGroup = nobody != nullptr ? nobody->pw_gid : 0;
-  pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    int in = open(input.c_str(), O_RDONLY);
-    int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
-        chdir(work_.c_str()) != 0)
-      _exit(127);
-    if (nobody != nullptr && (setgroups(0, nullptr) != 0 || setgid(nobodyGroup) != 0 || setuid(nobodyUser) != 0))
-      _exit(127);
-    execv(QUARVEL_BINARY, argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-
   RunOutcome outcome;
-  outcome.output = withoutCreditLine(slurp(output));
-  outcome.errors = slurp(errors);
+  outcome.exitStatus =
+      runChild({QUARVEL_BINARY, options.arguments, work_, input, output, errors, {}, options.asNobodyUnderRoot});
+  outcome.output = withoutCreditLine(consoleText(slurp(output)));
+  outcome.errors = consoleText(slurp(errors));
   std::error_code unresolved;
   const fs::path resolved = fs::canonical(work_, unresolved);
   if (!unresolved) outcome.errors = replaceAll(outcome.errors, resolved.string(), kRunFolder);
   outcome.errors = replaceAll(outcome.errors, work_.string(), kRunFolder);
-  outcome.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   for (const auto& entry : fs::directory_iterator(work_)) {
     if (!entry.is_regular_file() || entry.is_symlink()) continue;
     std::string name = entry.path().filename().string();

@@ -4,6 +4,7 @@
 // answer. The reports are generated here, in memory, at the sizes that make
 // long searches and the table growth matter.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -11,6 +12,7 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "tests/e2e_harness.h"
+#include "tests/os_support.h"
 #include "tests/report_builder.h"
 
 namespace quarvel::test {
@@ -314,6 +317,8 @@ TEST(HostileReports, HeadersAndPairsPastFiveMillionLines) {
 // 100,000 listed elements, two frequencies: 100,000 files of two rows, in
 // list order, each with its own element's stresses.
 TEST(HostileTables, HundredThousandListedElements) {
+  if (runningUnderWine())
+    GTEST_SKIP() << "Wine creates about 150 files a second: 100,000 transfer files take over ten minutes";
   constexpr long kElements = 100'000;
   std::string pairs10, pairs20;
   pairs10.reserve(kElements * 40);
@@ -446,10 +451,14 @@ TEST(HostileAnswers, InputEndsAtTheAxisOrTheNodePrompt) {
 // ---------------------------------------------------------------------------
 // Only a regular file is a report: the run rewinds it and reads it to its
 // end. A pipe, a device or a socket is refused at open, as a directory is,
-// and a FIFO that no one writes does not hold the run.
+// and a FIFO that no one writes does not hold the run. On Windows the
+// devices have names of their own, which take any extension.
 
 TEST(HostileReports, NotARegularFileIsRefused) {
   Sandbox sandbox;
+#ifdef _WIN32
+  const std::vector<std::string> names = {"NUL", "CON", "AUX", "nul.rpt"};
+#else
   ASSERT_EQ(mkfifo((sandbox.dir() / "fifo.rpt").c_str(), 0600), 0);
   const std::string socketName = "socket.rpt";
   int listener = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -460,7 +469,9 @@ TEST(HostileReports, NotARegularFileIsRefused) {
   ASSERT_LT(socketPath.size(), sizeof address.sun_path);
   std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
   ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  for (const std::string name : {"fifo.rpt", "/dev/zero", "/dev/null", "socket.rpt"}) {
+  const std::vector<std::string> names = {"fifo.rpt", "/dev/zero", "/dev/null", "socket.rpt"};
+#endif
+  for (const std::string& name : names) {
     SCOPED_TRACE(name);
     RunOutcome run = sandbox.run(name + " 3 1\n");
     EXPECT_EQ(run.output, std::string(kBanner) + "\n\n Enter input filename \n" + " Failed to open file: " + name +
@@ -469,7 +480,9 @@ TEST(HostileReports, NotARegularFileIsRefused) {
     EXPECT_TRUE(run.written.empty());
     EXPECT_EQ(run.errors, "quarvel: cannot open " + name + ": not a regular file\n");
   }
+#ifndef _WIN32
   close(listener);
+#endif
 }
 
 }  // namespace

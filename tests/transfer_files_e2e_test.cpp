@@ -109,6 +109,9 @@ TEST(TransferFiles, FailuresAreReportedAndTheOtherFilesWritten) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+#ifdef _WIN32
+    if (std::string(c.name) == "a full disk") continue;  // Windows has no device that is always full
+#endif
     Sandbox sandbox;
     sandbox.writeFile("report.rpt", typicalReport());
     c.block(sandbox.dir() / "101_stressHH.dat");
@@ -127,6 +130,9 @@ TEST(TransferFiles, FailuresAreReportedAndTheOtherFilesWritten) {
 // system's reason, and the run fails. Root writes anywhere, so under root
 // the run is made as nobody.
 TEST(TransferFiles, ReadOnlyFolderGivesTheSystemsReason) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a folder's permission bits do not stop creating files in it on Windows";
+#endif
   Sandbox sandbox;
   sandbox.writeFile("report.rpt", typicalReport());
   fs::permissions(sandbox.dir(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,

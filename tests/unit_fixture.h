@@ -40,7 +40,7 @@ class ReportText {
     path_ = pattern;
     std::ofstream(path_, std::ios::binary) << content;
     resetRunState();
-    if (!openReport(path_.c_str())) throw std::runtime_error("openReport failed");
+    if (!openReport(path_.string().c_str())) throw std::runtime_error("openReport failed");
   }
   ~ReportText() {
     closeReport();
