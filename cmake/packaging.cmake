@@ -49,7 +49,7 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # quarvel_1.0_amd64.deb
   set(CPACK_DEBIAN_PACKAGE_SECTION science)
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-      "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\nquarvel reads the text report of a complex frequency-response run and writes\none transfer file per bar element. quarvel-plot draws those files with gnuplot.")
+      "quarvel reads the text report of a complex frequency-response run and writes\none transfer file per bar element. quarvel-plot draws those files with gnuplot.")
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS gnuplot-nox)  # for quarvel-plot
   find_program(QUARVEL_DPKG_SHLIBDEPS dpkg-shlibdeps)
   if(QUARVEL_DPKG_SHLIBDEPS)

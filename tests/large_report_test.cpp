@@ -1,9 +1,12 @@
 // The report stream on a report over 4 GB: it opens (its size does not fit
-// 32 bits), is read to its last byte and rewinds to its first. The file is
-// sparse, so it takes next to no disk space.
+// 32 bits), reads across the 4 GB mark to its last byte, and rewinds from
+// there to its first. The file is sparse, so it takes next to no disk
+// space, and the bytes before the mark are passed over with a seek rather
+// than read, which would fill 4 GB of page cache with zeros.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -26,18 +29,37 @@ struct TemporaryFile {
   }
 };
 
-TEST(LargeReport, ReadToItsEndPastFourGigabytesAndRewound) {
-  TemporaryFile file;
-  const fs::path& path = file.path;
-  const std::string head = "first line\n", tail = "last line\n";
-  const std::uintmax_t size = (std::uintmax_t{1} << 32) + 4096;
-  std::ofstream(path, std::ios::binary) << head;
-  fs::resize_file(path, size - tail.size());  // a hole of NUL bytes
-  std::ofstream(path, std::ios::binary | std::ios::app) << tail;
-  ASSERT_EQ(fs::file_size(path), size);
+// Moves the open report to `offset` with an empty buffer, as if every byte
+// before it had been read.
+bool passOverTo(std::uint64_t offset) {
+#ifdef _WIN32
+  if (_fseeki64(reportStream.file, static_cast<long long>(offset), SEEK_SET) != 0) return false;
+#else
+  if (fseeko(reportStream.file, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
+#endif
+  reportStream.position = reportStream.limit = reportStream.buffer;
+  reportStream.buffer[0] = '\0';
+  return true;
+}
 
-  ASSERT_TRUE(openReport(path.string().c_str()));
-  std::uintmax_t read = 0;
+TEST(LargeReport, ReadAcrossFourGigabytesToItsEndAndRewound) {
+  TemporaryFile file;
+  const std::string head = "first line\n", tail = "last line\n";
+  const std::uint64_t fourGigabytes = std::uint64_t{1} << 32;
+  const std::uint64_t size = fourGigabytes + 4096;
+  std::ofstream(file.path, std::ios::binary) << head;
+  fs::resize_file(file.path, size - tail.size());  // a hole of NUL bytes
+  std::ofstream(file.path, std::ios::binary | std::ios::app) << tail;
+  ASSERT_EQ(fs::file_size(file.path), size);
+
+  ASSERT_TRUE(openReport(file.path.string().c_str()));
+  char line[kLineReadSpace];
+  std::size_t length = 0;
+  ASSERT_EQ(readReportLine(line, length), static_cast<int>(head.size()));
+
+  const std::uint64_t from = fourGigabytes - kReportBufferSize - 100;  // a block and a bit before the mark
+  ASSERT_TRUE(passOverTo(from));
+  std::uint64_t read = 0;
   std::string last;  // the end of the last block read
   while (std::size_t available = refillReport(kReportBufferSize)) {
     read += available;
@@ -45,13 +67,11 @@ TEST(LargeReport, ReadToItsEndPastFourGigabytesAndRewound) {
                 reinterpret_cast<const char*>(reportStream.limit));
     reportStream.position = reportStream.limit;  // the whole block consumed
   }
-  EXPECT_EQ(read, size);
+  EXPECT_EQ(read, size - from);
   EXPECT_TRUE(last.ends_with(std::string(8, '\0') + tail));
   EXPECT_FALSE(reportStream.readFailed);
 
   rewindReport();
-  char line[kLineReadSpace];
-  std::size_t length = 0;
   ASSERT_EQ(readReportLine(line, length), static_cast<int>(head.size()));
   EXPECT_EQ(std::string(line), head);
   EXPECT_FALSE(reportStream.readFailed);
