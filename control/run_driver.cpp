@@ -108,7 +108,14 @@ void mainScan() {
 std::string reportOpenReason(const std::string& name, int openError) {
 #if defined(_WIN32)
   struct _stat64 info {};
-  if (_stat64(name.c_str(), &info) != 0) return reasonOf(errno);
+  if (_stat64(name.c_str(), &info) != 0) {
+    // A device name (NUL, CON, AUX) has no entry to stat, yet it opens.
+    const int statError = errno;
+    std::FILE* device = std::fopen(name.c_str(), "rb");
+    if (device == nullptr) return reasonOf(statError);
+    std::fclose(device);
+    return "not a regular file";
+  }
   if ((info.st_mode & _S_IFMT) != _S_IFREG) return "not a regular file";
 #else
   struct stat info {};

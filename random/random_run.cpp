@@ -185,15 +185,15 @@ int runRandom(const Options& options, std::FILE* out, std::FILE* err) {
   std::fprintf(out, "\n");
 
   int status = 0;
-  const fs::path csv = dir / "random.csv";
+  const fs::path csv = dir / "random.csv";  // named with forward slashes on every system, as typed
   {
     std::ofstream file(csv, std::ios::binary);
     file << csvText(results, options);
     file.close();
     if (file) {
-      std::fprintf(out, " wrote %s\n", csv.string().c_str());
+      std::fprintf(out, " wrote %s\n", csv.generic_string().c_str());
     } else {
-      std::fprintf(err, "quarvel-random: cannot write %s\n", csv.string().c_str());
+      std::fprintf(err, "quarvel-random: cannot write %s\n", csv.generic_string().c_str());
       status = 1;
     }
   }
@@ -217,7 +217,7 @@ int runRandom(const Options& options, std::FILE* out, std::FILE* err) {
   std::string error;
   std::fflush(out);
   if (drawPicture(gnuplot, png, curves, title, profile, error)) {
-    std::fprintf(out, " wrote %s\n", png.string().c_str());
+    std::fprintf(out, " wrote %s\n", png.generic_string().c_str());
   } else {
     std::fprintf(err, "quarvel-random: no picture: %s\n", error.c_str());
     status = 1;

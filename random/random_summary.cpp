@@ -81,12 +81,15 @@ std::string csvText(const std::vector<ElementResult>& results, const Options& op
   for (const ElementResult& r : results) {
     const Response& s = r.response;
     text += r.label;
+    // A comma, then the number: appended one after the other, which also
+    // keeps MinGW's GCC 12 from a false -Wrestrict on "," + std::string.
+    auto column = [&](double value) { text.append(",").append(numberText(value, kNumber)); };
     for (double value : {s.rms(), 3.0 * s.rms(), s.zeroCrossingRate(), s.peakRate(), s.peakFrequency, s.peakDensity})
-      text += "," + numberText(value, kNumber);
-    if (options.allowable) text += "," + numberText(r.margin.value_or(NAN), kNumber);
+      column(value);
+    if (options.allowable) column(r.margin.value_or(NAN));
     if (options.sn) {
       const Damage d = r.damage.value_or(Damage{});
-      for (double value : {d.narrowBand, d.steinberg, d.dirlik}) text += "," + numberText(value, kNumber);
+      for (double value : {d.narrowBand, d.steinberg, d.dirlik}) column(value);
     }
     text += "\n";
   }
@@ -256,7 +259,7 @@ bool drawPicture(const fs::path& gnuplot, const fs::path& png, const std::vector
       error = "gnuplot failed" + (messages.empty() ? std::string() : ":\n" + messages);
     } else {
       fs::copy_file(drawn, png, fs::copy_options::overwrite_existing, ec);
-      if (ec) error = "cannot write " + png.string() + ": " + ec.message();
+      if (ec) error = "cannot write " + png.generic_string() + ": " + ec.message();
       done = !ec;
     }
   }

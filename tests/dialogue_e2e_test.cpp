@@ -72,6 +72,13 @@ TEST(Dialogue, AnswersAreReadAsTokens) {
   }
 }
 
+// The system's reason for a name past its length limit.
+#ifdef _WIN32
+const std::string kNameTooLong = "No such file or directory";  // the C runtime has no errno of its own for it
+#else
+const std::string kNameTooLong = "File name too long";
+#endif
+
 TEST(Dialogue, ReportThatCannotBeOpenedEndsTheRun) {
   Sandbox sandbox;
   std::filesystem::create_directory(sandbox.dir() / "folder.rpt");
@@ -85,7 +92,7 @@ TEST(Dialogue, ReportThatCannotBeOpenedEndsTheRun) {
       // a directory opens, but is no report
       {"folder.rpt\n3\n1\n", "folder.rpt", "quarvel: cannot open folder.rpt: not a regular file\n"},
       // any length is taken whole
-      {longName + "\n3\n1\n", longName, "quarvel: cannot open " + longName + ": File name too long\n"},
+      {longName + "\n3\n1\n", longName, "quarvel: cannot open " + longName + ": " + kNameTooLong + "\n"},
       {"", "", "quarvel: no report name: the input ended\n"},  // no answer at all
   };
   for (const auto& c : cases) {

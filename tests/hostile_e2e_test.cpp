@@ -457,7 +457,8 @@ TEST(HostileAnswers, InputEndsAtTheAxisOrTheNodePrompt) {
 TEST(HostileReports, NotARegularFileIsRefused) {
   Sandbox sandbox;
 #ifdef _WIN32
-  const std::vector<std::string> names = {"NUL", "CON", "AUX", "nul.rpt"};
+  // (CON is one too, but it opens only in a program that has a console.)
+  const std::vector<std::string> names = {"NUL", "AUX", "nul.rpt"};
 #else
   ASSERT_EQ(mkfifo((sandbox.dir() / "fifo.rpt").c_str(), 0600), 0);
   const std::string socketName = "socket.rpt";

@@ -92,6 +92,13 @@ TEST(TransferFiles, ZeroReferenceAccelerationWritesInfinityAndNan) {
                             kRunFolder + "\n");
 }
 
+// The system's reason when a directory has the name of a file to create.
+#ifdef _WIN32
+const char* const kDirectoryInTheWay = "cannot create 101_stressHH.dat: Permission denied";
+#else
+const char* const kDirectoryInTheWay = "cannot create 101_stressHH.dat: Is a directory";
+#endif
+
 // A file that cannot be created or written is reported, the other files are
 // still written, and the run's exit status says it failed.
 TEST(TransferFiles, FailuresAreReportedAndTheOtherFilesWritten) {
@@ -102,7 +109,7 @@ TEST(TransferFiles, FailuresAreReportedAndTheOtherFilesWritten) {
     const char* reason;
   } cases[] = {
       {"a directory in the way", [](const fs::path& file) { fs::create_directory(file); },
-       " Failed to open file: 101_stressHH.dat \n", "cannot create 101_stressHH.dat: Is a directory"},
+       " Failed to open file: 101_stressHH.dat \n", kDirectoryInTheWay},
       {"a full disk", [](const fs::path& file) { fs::create_symlink("/dev/full", file); },
        " File: 101_stressHH.dat opened. \n Failed to write file: 101_stressHH.dat \n",
        "cannot write 101_stressHH.dat: No space left on device"},

@@ -292,6 +292,9 @@ TEST(RandomEndToEnd, OutputsThatCannotBeWrittenEndInExitOne) {
 }
 
 TEST(RandomEndToEnd, AFailingGnuplotIsReportedAndLeavesNoPicture) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the stand-in gnuplot is a shell script, which Windows does not run";
+#endif
   RandomSandbox box;
   box.writeFile("1_stressHH.dat", unitTransfer());
   box.writeFile("random.png", "an old picture");

@@ -1,16 +1,14 @@
 // End-to-end harness of quarvel-random. See random_harness.h.
 #include "tests/random/random_harness.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "tests/os_support.h"
 
 namespace quarvel::test {
 
@@ -24,9 +22,7 @@ std::string slurpFile(const fs::path& path) {
 }
 
 RandomSandbox::RandomSandbox() {
-  std::string pattern = (fs::temp_directory_path() / "quarvel-random-e2e-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  root_ = pattern;
+  root_ = makeUniqueDirectory("quarvel-random-e2e-");
   work_ = root_ / "work";
   fs::create_directory(work_);
   fs::create_directory(root_ / "bin");
@@ -65,34 +61,15 @@ RandomRun RandomSandbox::run(const std::vector<std::string>& args, bool gnuplotO
   const fs::path where = subdirectory.empty() ? work_ : work_ / subdirectory;
   const fs::path output = root_ / "stdout.txt";
   const fs::path errors = root_ / "stderr.txt";
-  std::vector<std::string> argv = {"quarvel-random"};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> pointers;
-  for (std::string& arg : argv) pointers.push_back(arg.data());
-  pointers.push_back(nullptr);
-  const std::string privatePath = (root_ / "bin").string();
-
-  std::fflush(nullptr);
-  pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    int in = open("/dev/null", O_RDONLY);
-    int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
-        chdir(where.c_str()) != 0)
-      _exit(127);
-    if (!gnuplotOnPath) setenv("PATH", privatePath.c_str(), 1);
-    execv(QUARVEL_RANDOM_BINARY, pointers.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
+  const fs::path noInput = root_ / "stdin.txt";  // empty: the run reads nothing from standard input
+  std::ofstream(noInput, std::ios::binary).flush();
+  ChildRun child{QUARVEL_RANDOM_BINARY, args, where, noInput, output, errors, {}, false};
+  if (!gnuplotOnPath) child.environment["PATH"] = (root_ / "bin").string();
 
   RandomRun outcome;
-  outcome.output = slurpFile(output);
-  outcome.errors = slurpFile(errors);
-  outcome.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  outcome.exitStatus = runChild(child);
+  outcome.output = consoleText(slurpFile(output));
+  outcome.errors = consoleText(slurpFile(errors));
   for (const auto& entry : fs::recursive_directory_iterator(work_)) {
     if (!entry.is_regular_file()) continue;
     std::string name = fs::relative(entry.path(), work_).generic_string();

@@ -8,6 +8,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/os_support.h"
 
 namespace quarvel::random {
 namespace {
@@ -22,15 +27,19 @@ ElementResult element(const std::string& label, double m0) {
   return r;
 }
 
+// What printTable() writes, through a file in a directory of its own (in
+// binary mode, so the text is the same on every system).
 std::string printed(const std::vector<ElementResult>& ranked, const Options& options) {
-  char* buffer = nullptr;
-  std::size_t size = 0;
-  std::FILE* out = open_memstream(&buffer, &size);
+  const std::filesystem::path folder = test::makeUniqueDirectory("quarvel-random-table-");
+  const std::filesystem::path path = folder / "table.txt";
+  std::FILE* out = std::fopen(path.string().c_str(), "wb");
+  if (out == nullptr) return "<cannot write " + path.string() + ">";
   printTable(out, ranked, options);
   std::fclose(out);
-  std::string text(buffer, size);
-  std::free(buffer);
-  return text;
+  std::ostringstream text;
+  text << std::ifstream(path, std::ios::binary).rdbuf();
+  std::filesystem::remove_all(folder);
+  return text.str();
 }
 
 TEST(RandomSummary, CsvColumnsFollowTheOptions) {
@@ -90,7 +99,11 @@ TEST(RandomSummary, NoResponseShowsZerosAndAnInfiniteMargin) {
 }
 
 TEST(RandomSummary, FindsProgramsOnPath) {
+#ifdef _WIN32
+  EXPECT_FALSE(findOnPath("cmd").empty());  // cmd.exe: on every Windows PATH
+#else
   EXPECT_FALSE(findOnPath("sh").empty());
+#endif
   EXPECT_TRUE(findOnPath("no-such-program-quarvel").empty());
 }
 
