@@ -185,7 +185,7 @@ int runRandom(const Options& options, std::FILE* out, std::FILE* err) {
   std::fprintf(out, "\n");
 
   int status = 0;
-  const fs::path csv = dir / "random.csv";  // named with forward slashes on every system, as typed
+  const fs::path csv = dir / "random.csv";  // messages name it with forward slashes on every system
   {
     std::ofstream file(csv, std::ios::binary);
     file << csvText(results, options);
