@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/os_support.h"
+
 namespace quarvel::test {
 
 struct RunOutcome {
@@ -52,8 +54,6 @@ class Sandbox {
 // "(none)" when the run did not get that far.
 std::string diagnosticOf(const RunOutcome& run);
 
-// The whole content of a file.
-std::string slurp(const std::filesystem::path& path);
 
 // One call: a sandbox holding `report.rpt`, answered with `answers`.
 RunOutcome runOnReport(const std::string& report, const std::string& answers);

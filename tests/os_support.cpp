@@ -2,6 +2,8 @@
 #include "tests/os_support.h"
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <cstdlib>
 #include <random>
 #include <stdexcept>
@@ -17,6 +19,13 @@
 #endif
 
 namespace quarvel::test {
+
+std::string slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 namespace fs = std::filesystem;
 

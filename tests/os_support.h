@@ -12,6 +12,9 @@
 
 namespace quarvel::test {
 
+// The whole content of a file, byte for byte.
+std::string slurp(const std::filesystem::path& path);
+
 // A new directory of a unique name, `prefix` and digits, in the temporary
 // directory.
 std::filesystem::path makeUniqueDirectory(const std::string& prefix);

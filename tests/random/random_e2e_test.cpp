@@ -40,14 +40,14 @@ const char* kUsageStart = "usage: quarvel-random --asd PROFILE";
 TEST(RandomEndToEnd, BundledExampleMatchesTheReadme) {
   RandomSandbox box;
   box.copyFiles(QUARVEL_FIXTURES "/plate", "_stressHH.dat", "run");
-  box.writeFile("examples/plate.asd", slurpFile(QUARVEL_EXAMPLES "/plate.asd"));
+  box.writeFile("examples/plate.asd", slurp(QUARVEL_EXAMPLES "/plate.asd"));
   RandomRun run = box.run({"--asd", "../examples/plate.asd", "--allowable", "5e6", "--sn", "6,1e44", "--duration",
                            "120"},
                           false, "run");
   EXPECT_EQ(run.exitStatus, 0) << run.errors;
   EXPECT_EQ(run.errors, "");
   // The README's run, made with gnuplot on PATH; here there is none.
-  std::string expected = slurpFile(QUARVEL_RANDOM_FIXTURES "/plate_stdout.txt");
+  std::string expected = slurp(QUARVEL_RANDOM_FIXTURES "/plate_stdout.txt");
   const std::string picture = " wrote ./random.png\n";
   ASSERT_EQ(expected.substr(expected.size() - picture.size()), picture);
   expected.replace(expected.size() - picture.size(), picture.size(),

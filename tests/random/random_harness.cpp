@@ -14,12 +14,6 @@ namespace quarvel::test {
 
 namespace fs = std::filesystem;
 
-std::string slurpFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 RandomSandbox::RandomSandbox() {
   root_ = makeUniqueDirectory("quarvel-random-e2e-");
@@ -46,7 +40,7 @@ void RandomSandbox::copyFiles(const fs::path& from, const std::string& suffix, c
     if (!entry.is_regular_file() || name.size() < suffix.size() ||
         name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
       continue;
-    writeFile(to.empty() ? name : to + "/" + name, slurpFile(entry.path()));
+    writeFile(to.empty() ? name : to + "/" + name, slurp(entry.path()));
   }
 }
 
@@ -68,12 +62,12 @@ RandomRun RandomSandbox::run(const std::vector<std::string>& args, bool gnuplotO
 
   RandomRun outcome;
   outcome.exitStatus = runChild(child);
-  outcome.output = consoleText(slurpFile(output));
-  outcome.errors = consoleText(slurpFile(errors));
+  outcome.output = consoleText(slurp(output));
+  outcome.errors = consoleText(slurp(errors));
   for (const auto& entry : fs::recursive_directory_iterator(work_)) {
     if (!entry.is_regular_file()) continue;
     std::string name = fs::relative(entry.path(), work_).generic_string();
-    std::string content = slurpFile(entry.path());
+    std::string content = slurp(entry.path());
     auto prior = before_.find(name);
     if (prior == before_.end() || prior->second != content) outcome.written[name] = content;
   }

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/os_support.h"
+
 namespace quarvel::test {
 
 struct RandomRun {
@@ -63,9 +65,6 @@ std::string transferRows(const std::vector<std::pair<double, double>>& rows);
 // The number in column `column` (0 = element) of the csv row of `element`;
 // NaN when absent.
 double csvValue(const std::string& csv, const std::string& element, std::size_t column);
-
-// The whole content of a file.
-std::string slurpFile(const std::filesystem::path& path);
 
 // True when gnuplot is on this machine's PATH.
 bool gnuplotInstalled();
