@@ -535,68 +535,50 @@ Scan skipReal() { return scanRealInBuffer(nullptr); }
 
 #if defined(__SSE2__)
 
-// The six fields laid out as 96 bytes of six 16-byte loads. Each byte of
-// the 90 must be of its kind: a given character (the blanks, the point and
-// the exponent letter), a digit, a blank or minus (the mantissa's sign) or
-// a plus or minus (the exponent's sign). Byte 90, just past the last field,
-// must not be a digit, which would lengthen its exponent; bytes 91 to 95
-// are not looked at.
+// The six fields of a line: 90 bytes, each field "  " sign digit "." six
+// digits "E" sign two digits. Where the digits stand is checked with six
+// 16-byte loads against the layout's digit mask (byte 90, just past the
+// last field, must not be a digit, which would lengthen its exponent; bytes
+// 91 to 95 are not looked at); the six other bytes of each field one by
+// one. A plus as the mantissa's sign and a small e end a field where the
+// exact scan ends it too, so they are taken as well.
 constexpr std::size_t kFixedFieldWidth = 15;
 constexpr std::size_t kFixedRowBytes = kFixedWidthRealsPerLine * kFixedFieldWidth;
-struct FixedWidthLayout {
-  alignas(16) char fixed[96] = {};  // the given character, where one is
-  alignas(16) unsigned char isFixed[96] = {}, isDigit[96] = {}, isSign[96] = {}, isExponentSign[96] = {};
-};
-constexpr FixedWidthLayout kFixedWidthLayout = [] {
-  FixedWidthLayout layout;
+constexpr auto kFixedDigitMasks = [] {
+  struct Masks {
+    std::uint16_t of[6] = {};
+  } masks;
   for (std::size_t i = 0; i < kFixedRowBytes; ++i) {
-    const std::size_t at = i % kFixedFieldWidth;  // "  " sign digit "." 6 digits "E" sign 2 digits
-    if (at <= 1) layout.fixed[i] = ' ';
-    if (at == 4) layout.fixed[i] = '.';
-    if (at == 11) layout.fixed[i] = 'E';
-    if (layout.fixed[i] != 0) layout.isFixed[i] = 0xFF;
-    if (at == 2) layout.isSign[i] = 0xFF;
-    if (at == 12) layout.isExponentSign[i] = 0xFF;
-    if (at == 3 || (at >= 5 && at <= 10) || at >= 13) layout.isDigit[i] = 0xFF;
+    const std::size_t at = i % kFixedFieldWidth;
+    if (at == 3 || (at >= 5 && at <= 10) || at >= 13) masks.of[i / 16] |= static_cast<std::uint16_t>(1u << (i % 16));
   }
-  return layout;
+  return masks;
 }();
+
+inline bool isFixedFieldFrame(const unsigned char* field) {
+  return field[0] == ' ' && field[1] == ' ' && (field[2] == ' ' || field[2] == '-' || field[2] == '+') &&
+         field[4] == '.' && (field[11] | 0x20) == 'e' && (field[12] == '+' || field[12] == '-');
+}
 
 bool skipFixedWidthReals() {
   constexpr std::size_t kWanted = kFixedRowBytes + 64;  // the row, its end and some white space before it
   if (reportAvailable() < kWanted) refillReport(kWanted);
   const unsigned char* q = pastWhiteSpace(reportStream.position);
-  const unsigned char* start = q - (*q == '-' ? 2 : 3);  // the field's two or three blanks
+  const unsigned char* start = q - (*q == '-' || *q == '+' ? 2 : 3);  // the field's two or three blanks
   if (start < reportStream.position || reportStream.limit - start < static_cast<std::ptrdiff_t>(kFixedRowBytes + 1))
     return false;
   const __m128i zero = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9);
-  const __m128i blank = _mm_set1_epi8(' '), minus = _mm_set1_epi8('-'), plus = _mm_set1_epi8('+');
-  auto layout = [](const unsigned char* bytes, std::size_t load) {
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes + 16 * load));
-  };
   unsigned wrong = 0;
   for (std::size_t load = 0; load < 6; ++load) {  // the last load reads 5 bytes past byte 90: data or padding
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + 16 * load));
     const __m128i offset = _mm_sub_epi8(c, zero);
-    const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(offset, nine), offset);
-    const __m128i isMinus = _mm_cmpeq_epi8(c, minus);
-    const __m128i fixed = _mm_cmpeq_epi8(c, layout(reinterpret_cast<const unsigned char*>(kFixedWidthLayout.fixed), load));
-    __m128i good = _mm_and_si128(fixed, layout(kFixedWidthLayout.isFixed, load));
-    good = _mm_or_si128(good, _mm_and_si128(digit, layout(kFixedWidthLayout.isDigit, load)));
-    good = _mm_or_si128(good, _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(c, blank), isMinus),
-                                            layout(kFixedWidthLayout.isSign, load)));
-    good = _mm_or_si128(good, _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(c, plus), isMinus),
-                                            layout(kFixedWidthLayout.isExponentSign, load)));
-    const auto goodBits = static_cast<unsigned>(_mm_movemask_epi8(good));
-    if (load < 5) {
-      wrong |= ~goodBits & 0xFFFFu;
-    } else {
-      constexpr unsigned kLastBytes = (1u << (kFixedRowBytes - 80)) - 1;  // bytes 80 to 89
-      wrong |= ~goodBits & kLastBytes;
-      wrong |= static_cast<unsigned>(_mm_movemask_epi8(digit)) & (kLastBytes + 1);  // byte 90
-    }
+    auto digits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offset, nine), offset)));
+    if (load == 5) digits &= (1u << (kFixedRowBytes + 1 - 80)) - 1;  // bytes 80 to 90
+    wrong |= digits ^ kFixedDigitMasks.of[load];
   }
   if (wrong != 0) return false;
+  for (std::size_t field = 0; field < kFixedWidthRealsPerLine; ++field)
+    if (!isFixedFieldFrame(start + field * kFixedFieldWidth)) return false;
   reportStream.position = start + kFixedRowBytes;
   return true;
 }
