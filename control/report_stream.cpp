@@ -10,6 +10,7 @@
 #endif
 
 #include <bit>
+#include <cerrno>
 #include <limits>
 #include <cassert>
 #include <cstring>
@@ -70,28 +71,53 @@ namespace {
 // the report and reads it to its end, so a directory, a pipe, a device or a
 // socket is refused. The test is made on the opened file, and the open does
 // not block: a FIFO with no writer would otherwise hold the run at open.
-std::FILE* openRegularFile(const char* name) {
+// Why a name did not open, from the errno the open left: a name that
+// exists but is no regular file (a folder on Windows, a socket) is said to
+// be that, whatever the system's code for it.
+int whyNotOpened(const char* name) {
+  const int openError = errno;
+#if defined(_WIN32)
+  struct _stat64 info {};
+  const bool other = _stat64(name, &info) == 0 && (info.st_mode & _S_IFMT) != _S_IFREG;
+#else
+  struct stat info {};
+  const bool other = stat(name, &info) == 0 && !S_ISREG(info.st_mode);
+#endif
+  return other ? kNotARegularFile : openError;
+}
+
+std::FILE* openRegularFile(const char* name, int& failure) {
+  auto refuse = [&failure](int reason) -> std::FILE* {
+    failure = reason != 0 ? reason : EIO;  // a failure never reads as success
+    return nullptr;
+  };
 #if defined(_WIN32)
   std::FILE* file = std::fopen(name, "rb");
-  if (file == nullptr) return nullptr;
   struct _stat64 info {};
-  if (_fstat64(_fileno(file), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
+  if (file == nullptr) return refuse(whyNotOpened(name));
+  if (_fstat64(_fileno(file), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {  // NUL, AUX and the like
     std::fclose(file);
-    return nullptr;
+    return refuse(kNotARegularFile);
   }
   return file;
 #else
   int descriptor = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) return nullptr;
+  if (descriptor < 0) return refuse(whyNotOpened(name));
   struct stat info {};
-  int flags = fcntl(descriptor, F_GETFL);
-  if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
-      fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+  const bool described = fstat(descriptor, &info) == 0;
+  if (!described || !S_ISREG(info.st_mode)) {
+    const int reason = described ? kNotARegularFile : errno;
     close(descriptor);
-    return nullptr;
+    return refuse(reason);
   }
-  std::FILE* file = fdopen(descriptor, "rb");
-  if (file == nullptr) close(descriptor);
+  const int flags = fcntl(descriptor, F_GETFL);
+  std::FILE* file = nullptr;
+  if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+      (file = fdopen(descriptor, "rb")) == nullptr) {
+    const int reason = errno;
+    close(descriptor);
+    return refuse(reason);
+  }
   return file;
 #endif
 }
@@ -107,9 +133,11 @@ void resetBuffer() {
 
 }  // namespace
 
-bool openReport(const char* name) {
+bool openReport(const char* name, int* failure) {
   closeReport();
-  std::FILE* file = openRegularFile(name);
+  int reason = 0;
+  std::FILE* file = openRegularFile(name, reason);
+  if (failure != nullptr) *failure = reason;
   if (file == nullptr) return false;
   reportStream.file = file;
   reportStream.readFailed = false;

@@ -37,8 +37,10 @@ extern ReportStream reportStream;
 
 // Opens the named report for binary reading. Fails for a missing or
 // unreadable file and for anything but a regular file (a directory, a pipe,
-// a device, a socket); the stream is then left closed.
-bool openReport(const char* name);
+// a device, a socket); the stream is then left closed. `failure`, when
+// given, receives why: the system's errno, or kNotARegularFile.
+inline constexpr int kNotARegularFile = -1;
+bool openReport(const char* name, int* failure = nullptr);
 void closeReport();
 
 // Back to the first byte; clears the end-of-input state (a read error stays).

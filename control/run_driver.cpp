@@ -11,9 +11,6 @@
 // error.
 #include "control/run_driver.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -102,29 +99,6 @@ void mainScan() {
   }
 }
 
-// Why openReport() refused `name`: the system's reason, or "not a regular
-// file" for a name that opens but is no report (a directory, a pipe, a
-// device). `openError` is the errno the failed open left.
-std::string reportOpenReason(const std::string& name, int openError) {
-#if defined(_WIN32)
-  struct _stat64 info {};
-  if (_stat64(name.c_str(), &info) != 0) {
-    // A device name (NUL, CON, AUX) has no entry to stat, yet it opens.
-    const int statError = errno;
-    std::FILE* device = std::fopen(name.c_str(), "rb");
-    if (device == nullptr) return reasonOf(statError);
-    std::fclose(device);
-    return "not a regular file";
-  }
-  if ((info.st_mode & _S_IFMT) != _S_IFREG) return "not a regular file";
-#else
-  struct stat info {};
-  if (stat(name.c_str(), &info) != 0) return reasonOf(errno);
-  if (!S_ISREG(info.st_mode)) return "not a regular file";
-#endif
-  return reasonOf(openError);
-}
-
 // Where the three answers come from: standard input, typed at a terminal or
 // not, or the command line.
 struct AnswerOrigin {
@@ -140,18 +114,18 @@ bool openNamedReport(const AnswerOrigin& origin, std::string& reportName) {
   for (;;) {
     std::printf("%s", kReportPrompt);
     reportName = origin.fromArguments() ? std::string(origin.arguments[0]) : readWordAnswer(console);
-    errno = 0;
-    if (openReport(reportName.c_str())) {
+    int failure = 0;
+    if (openReport(reportName.c_str(), &failure)) {
       std::printf(" File: %s opened. \n", reportName.c_str());
       return true;
     }
-    const int openError = errno;
     std::printf(" Failed to open file: %s \n", reportName.c_str());
     if (!origin.fromArguments() && reportName.empty()) {  // no word before the end of the input
       printMessage("no report name: the input ended");
       return false;
     }
-    printMessage("cannot open %s: %s", reportName.c_str(), reportOpenReason(reportName, openError).c_str());
+    printMessage("cannot open %s: %s", reportName.c_str(),
+                 failure == kNotARegularFile ? "not a regular file" : reasonOf(failure));
     if (!origin.typed) return false;
     discardLine(console);
   }
