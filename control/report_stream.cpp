@@ -63,14 +63,6 @@ inline const unsigned char* pastWhiteSpace(const unsigned char* p) {
 // a condensed copy instead of in place: see convertLongReal().
 constexpr std::size_t kInPlaceNumberLimit = 4096;
 
-}  // namespace
-
-namespace {
-
-// Opens `name` for binary reading when it is a regular file. The run rewinds
-// the report and reads it to its end, so a directory, a pipe, a device or a
-// socket is refused. The test is made on the opened file, and the open does
-// not block: a FIFO with no writer would otherwise hold the run at open.
 // Why a name did not open, from the errno the open left: a name that
 // exists but is no regular file (a folder on Windows, a socket) is said to
 // be that, whatever the system's code for it.
@@ -86,6 +78,11 @@ int whyNotOpened(const char* name) {
   return other ? kNotARegularFile : openError;
 }
 
+// Opens `name` for binary reading when it is a regular file. The run rewinds
+// the report and reads it to its end, so a directory, a pipe, a device or a
+// socket is refused. The test is made on the opened file, and the open does
+// not block: a FIFO with no writer would otherwise hold the run at open.
+// `failure` receives why a name is refused.
 std::FILE* openRegularFile(const char* name, int& failure) {
   auto refuse = [&failure](int reason) -> std::FILE* {
     failure = reason != 0 ? reason : EIO;  // a failure never reads as success

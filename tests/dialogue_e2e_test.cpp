@@ -26,10 +26,7 @@ TEST(Dialogue, TypicalReportGoldenRun) {
       kStressHeaderLine + "\n s7: 0.000000E+00" + "\n bar stress \n" + "\n\n ref 2    i=21 \n" +
       " File: 101_stressHH.dat opened. \n" + " File: 102_stressHH.dat opened. \n";
   EXPECT_EQ(run.output, expected);
-  EXPECT_EQ(run.exitStatus, 0);
-  ASSERT_EQ(run.written.size(), 2u);
-  EXPECT_EQ(run.written["101_stressHH.dat"], typicalTransferFile(101));
-  EXPECT_EQ(run.written["102_stressHH.dat"], typicalTransferFile(102));
+  expectTypicalTransferFiles(run);
   EXPECT_EQ(run.errors, std::string("quarvel: wrote 2 transfer files of 2 rows each in ") + kRunFolder + "\n");
 }
 

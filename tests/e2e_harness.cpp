@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/report_builder.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -107,6 +109,13 @@ void expectWellFormedRows(const std::string& file) {
     ASSERT_EQ(file.substr(at + 52, 4), "  \r\n") << "row " << at / 56;
     ASSERT_EQ(file.find('\r', at), at + 54) << "row " << at / 56;
   }
+}
+
+void expectTypicalTransferFiles(const RunOutcome& run) {
+  EXPECT_EQ(run.exitStatus, 0);
+  ASSERT_EQ(run.written.size(), 2u);
+  EXPECT_EQ(run.written.at("101_stressHH.dat"), typicalTransferFile(101));
+  EXPECT_EQ(run.written.at("102_stressHH.dat"), typicalTransferFile(102));
 }
 
 std::string numberField(double value) {

@@ -76,6 +76,10 @@ std::string transferFileName(long id);
 // one CR LF.
 void expectWellFormedRows(const std::string& file);
 
+// Checks a run of the typical report that completed: exit status 0 and
+// exactly its two transfer files, each as typicalTransferFile() gives it.
+void expectTypicalTransferFiles(const RunOutcome& run);
+
 // The number field of a value with at most five significant digits, which
 // needs no rounding: "%.4e" with a three-digit exponent.
 std::string numberField(double value);

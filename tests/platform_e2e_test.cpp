@@ -21,10 +21,7 @@ TEST(PlatformReports, CtrlZByteDoesNotEndTheReport) {
        at = report.find("PLATE STUDY", at + 1))
     report[at + 5] = '\x1A';
   RunOutcome run = runOnReport(report, "report.rpt 3 1\n");
-  EXPECT_EQ(run.exitStatus, 0);
-  ASSERT_EQ(run.written.size(), 2u);
-  EXPECT_EQ(run.written["101_stressHH.dat"], typicalTransferFile(101));
-  EXPECT_EQ(run.written["102_stressHH.dat"], typicalTransferFile(102));
+  expectTypicalTransferFiles(run);
 }
 
 }  // namespace

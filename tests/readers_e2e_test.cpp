@@ -649,10 +649,7 @@ TEST(ReadersLineEnds, CarriageReturnLineEnds) {
       elementEcho({101, 102}, crlf(kStressHeaderLine)) + kRefOne + windowEcho("0.000000E+00", true) + kRefTwo +
       "21 \n" + fileMessages({101, 102});
   EXPECT_EQ(run.output, expected);
-  EXPECT_EQ(run.exitStatus, 0);
-  ASSERT_EQ(run.written.size(), 2u);
-  EXPECT_EQ(run.written["101_stressHH.dat"], typicalTransferFile(101));
-  EXPECT_EQ(run.written["102_stressHH.dat"], typicalTransferFile(102));
+  expectTypicalTransferFiles(run);
 }
 
 }  // namespace
