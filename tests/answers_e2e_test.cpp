@@ -36,6 +36,20 @@ RunOutcome runWithEarlierFile(const std::string& answers, const std::vector<std:
 
 const char* const kAxisExpected = "is not 1, 2, 3, X, Y or Z\n";
 
+// A run that stops before the passes are through: standard output up to
+// `dialogue`, exit 1, nothing written and the earlier file kept, `errors`
+// on standard error.
+void expectStoppedRun(const std::string& answers, const std::vector<std::string>& arguments,
+                      const std::string& dialogue, const std::string& errors) {
+  std::string earlier;
+  RunOutcome run = runWithEarlierFile(answers, arguments, &earlier);
+  EXPECT_EQ(run.output, dialogue);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_TRUE(run.written.empty());
+  EXPECT_EQ(earlier, kEarlierRows);
+  EXPECT_EQ(run.errors, errors);
+}
+
 // An axis answer that is not 1, 2, 3 or a letter X, Y, Z ends the run right
 // after the axis prompt: no pass runs and the earlier file stays.
 TEST(Answers, InvalidAxisEndsTheRunAfterItsPrompt) {
@@ -55,13 +69,7 @@ TEST(Answers, InvalidAxisEndsTheRunAfterItsPrompt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answers);
-    std::string earlier;
-    RunOutcome run = runWithEarlierFile(c.answers, {}, &earlier);
-    EXPECT_EQ(run.output, openingDialogue());
-    EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_TRUE(run.written.empty());
-    EXPECT_EQ(earlier, kEarlierRows);
-    EXPECT_EQ(run.errors, c.errors);
+    expectStoppedRun(c.answers, {}, openingDialogue(), c.errors);
   }
 }
 
@@ -81,13 +89,7 @@ TEST(Answers, InvalidNodeEndsTheRunAfterItsPrompt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answers);
-    std::string earlier;
-    RunOutcome run = runWithEarlierFile(c.answers, {}, &earlier);
-    EXPECT_EQ(run.output, upToNodePrompt());
-    EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_TRUE(run.written.empty());
-    EXPECT_EQ(earlier, kEarlierRows);
-    EXPECT_EQ(run.errors, c.errors);
+    expectStoppedRun(c.answers, {}, upToNodePrompt(), c.errors);
   }
 }
 
@@ -133,13 +135,7 @@ TEST(Answers, InvalidCommandLineAnswerEndsTheRun) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments[0] + "|" + c.arguments[1] + "|" + c.arguments[2]);
-    std::string earlier;
-    RunOutcome run = runWithEarlierFile("report.rpt 3 1\n", c.arguments, &earlier);
-    EXPECT_EQ(run.output, c.output);
-    EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_TRUE(run.written.empty());
-    EXPECT_EQ(earlier, kEarlierRows);
-    EXPECT_EQ(run.errors, c.errors);
+    expectStoppedRun("report.rpt 3 1\n", c.arguments, c.output, c.errors);
   }
 }
 
