@@ -11,6 +11,20 @@
 
 namespace quarvel {
 
+namespace {
+
+// The nearest single-precision value, ties to even; past the largest float
+// the value rounds to infinity.
+float toSinglePrecision(double value) {
+  // The cast alone is undefined past the largest float.
+  constexpr double kOverflowBoundary = 3.4028235677973366e38;  // 2^128 - 2^103: rounds up to infinity
+  if (value >= kOverflowBoundary) return std::numeric_limits<float>::infinity();
+  if (value <= -kOverflowBoundary) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(value);
+}
+
+}  // namespace
+
 bool findHeader(std::string_view marker) {
   // Long stretches without the marker are passed over in bulk; the three
   // lines before each place where it may stand, and that line itself, go
@@ -24,14 +38,6 @@ bool findHeader(std::string_view marker) {
       if (containsMarker(windowSlot(3), marker)) return true;
     }
   }
-}
-
-float toSinglePrecision(double value) {
-  // The cast alone is undefined past the largest float.
-  constexpr double kOverflowBoundary = 3.4028235677973366e38;  // 2^128 - 2^103: rounds up to infinity
-  if (value >= kOverflowBoundary) return std::numeric_limits<float>::infinity();
-  if (value <= -kOverflowBoundary) return -std::numeric_limits<float>::infinity();
-  return static_cast<float>(value);
 }
 
 float headerFrequency() {

@@ -33,8 +33,4 @@ float openBlock();
 // NaN is refused. The one rule for acceleration and stress blocks alike.
 bool frequencyAccepted(float frequency);
 
-// The nearest single-precision value, ties to even; past the largest float
-// the value rounds to infinity.
-float toSinglePrecision(double value);
-
 }  // namespace quarvel
