@@ -158,10 +158,24 @@ int runChild(const ChildRun& run) {
 
   PROCESS_INFORMATION process{};
   const DWORD flags = CREATE_SUSPENDED | (environment.empty() ? 0 : CREATE_UNICODE_ENVIRONMENT);
-  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags,
-                      environment.empty() ? nullptr : environment.data(), run.directory.c_str(), &startup,
-                      &process))
-    throw std::runtime_error("CreateProcess failed for " + program.string());
+  // Under Wine a process start now and then fails for no reason of ours
+  // while the machine is busy: a few more tries, then the system's error.
+  DWORD startError = 0;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (attempt > 0) Sleep(200u * static_cast<DWORD>(attempt));
+    if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags,
+                       environment.empty() ? nullptr : environment.data(), run.directory.c_str(), &startup,
+                       &process)) {
+      startError = 0;
+      break;
+    }
+    startError = GetLastError();
+    std::fprintf(stderr, "CreateProcess failed for %s (error %lu)\n", program.string().c_str(),
+                 static_cast<unsigned long>(startError));
+  }
+  if (startError != 0)
+    throw std::runtime_error("CreateProcess failed for " + program.string() + " (error " +
+                             std::to_string(startError) + ")");
   Handle child{process.hProcess};
   Handle thread{process.hThread};
   if (job.handle != nullptr) AssignProcessToJobObject(job.handle, child.handle);
