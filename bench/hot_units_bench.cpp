@@ -4,11 +4,14 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "control/line_window.h"
 #include "control/report_markers.h"
@@ -117,11 +120,17 @@ void BM_RecordRead(benchmark::State& state) {
 BENCHMARK(BM_RecordRead);
 
 void BM_NumberField(benchmark::State& state) {
-  const double values[] = {1.0e1, 1.4899600e9, -2.768912e1, 1.0, 3.7249e8, 0.0, 6.5536e-5, 1.00125};
+  // Values as a run meets them: every digit and rounding direction, spread
+  // over many magnitudes, in no order a branch predictor could learn.
+  std::vector<double> values(4096);
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+  std::uniform_int_distribution<int> power(-12, 12);
+  for (double& value : values) value = (random() & 1 ? -1.0 : 1.0) * mantissa(random) * std::pow(10.0, power(random));
   char field[kNumberFieldWidth];
   std::size_t i = 0;
   for (auto _ : state) {
-    formatNumberField(values[i++ % std::size(values)], field);
+    formatNumberField(values[i++ % values.size()], field);
     benchmark::DoNotOptimize(field);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(i));

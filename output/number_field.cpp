@@ -76,7 +76,7 @@ bool fiveDigitsNearby(double magnitude, std::uint64_t& digits, int& exponent) {
   if (scaled < 9999.5) return false;
   auto whole = static_cast<std::uint64_t>(scaled);  // positive: truncation is the floor
   double fraction = scaled - static_cast<double>(whole);
-  if (fraction > 0.5 - 1e-6 && fraction < 0.5 + 1e-6) return false;  // too close to call
+  if (std::fabs(fraction - 0.5) < 1e-6) return false;  // too close to call (one test: the fraction is random, a branch on it is not)
   digits = whole + (fraction > 0.5 ? 1 : 0);
   exponent = decimal;
   return true;
