@@ -2,6 +2,7 @@
 #include "control/report_stream.h"
 
 #include "control/decimal_number.h"
+#include "control/fixed_fields.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -558,78 +559,19 @@ Scan scanInteger(std::int32_t& value) {
 Scan scanReal(double& value) { return scanRealInBuffer(&value); }
 Scan skipReal() { return scanRealInBuffer(nullptr); }
 
-#if defined(__SSE2__)
-
-// The six fields of a line: 90 bytes, each field "  " sign digit "." six
-// digits "E" sign two digits. Each byte of the row is checked at once
-// against what its place allows: a digit where digits stand, else one of up
-// to three characters (a blank, or a blank or a sign before the mantissa; e
-// or E; a sign in the exponent). Byte 90, just past the last field, must
-// not be a digit, which would lengthen its exponent. A plus as the
-// mantissa's sign and a small e end a field where the exact scan ends it
-// too, so they are taken as well.
-constexpr std::size_t kFixedFieldWidth = 15;
-constexpr std::size_t kFixedRowBytes = kFixedWidthRealsPerLine * kFixedFieldWidth;
-constexpr std::size_t kFixedRowLoads = (kFixedRowBytes + 15) / 16;  // the last one reads 6 bytes past the row
-
-struct FixedRowLayout {
-  alignas(16) unsigned char digitPlace[kFixedRowLoads * 16] = {};  // 0xFF where a digit must stand
-  alignas(16) unsigned char allowed[3][kFixedRowLoads * 16] = {};  // else the characters allowed there
-};
-
-constexpr FixedRowLayout kFixedRowLayout = [] {
-  FixedRowLayout layout;
-  for (std::size_t i = 0; i < kFixedRowLoads * 16; ++i) {
-    const std::size_t at = i % kFixedFieldWidth;
-    const char* choices = at == 2 ? " -+" : at == 4 ? "..." : at == 11 ? "eEe" : at == 12 ? "+-+" : "   ";
-    const bool digit = at == 3 || (at >= 5 && at <= 10) || at >= 13;
-    layout.digitPlace[i] = digit ? 0xFF : 0x00;
-    for (std::size_t k = 0; k < 3; ++k)
-      layout.allowed[k][i] = static_cast<unsigned char>(digit ? '0' : choices[k]);  // a '0' there is a digit anyway
-  }
-  return layout;
-}();
-
 bool skipFixedWidthReals() {
-  constexpr std::size_t kWanted = kFixedRowBytes + 64;  // the row, its end and some white space before it
+  constexpr std::size_t kRowBytes = kFixedWidthRealsPerLine * kFixedFieldWidth;
+  constexpr std::size_t kWanted = kRowBytes + 64;  // the row, its end and some white space before it
   if (reportAvailable() < kWanted) refillReport(kWanted);
   const unsigned char* q = pastWhiteSpace(reportStream.position);
   const unsigned char* start = q - (*q == '-' || *q == '+' ? 2 : 3);  // the field's two or three blanks
-  if (start < reportStream.position ||
-      reportStream.limit - start < static_cast<std::ptrdiff_t>(kFixedRowBytes + 1))
+  // The run's end must lie in the buffer; its loads may reach the padding.
+  static_assert(fixedFieldRunLoadBytes(kFixedWidthRealsPerLine) <= kRowBytes + 1 + 16);
+  if (start < reportStream.position || reportStream.limit - start < static_cast<std::ptrdiff_t>(kRowBytes + 1) ||
+      !isFixedFieldRun(start, kFixedWidthRealsPerLine))
     return false;
-  const __m128i zero = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9);
-  auto at = [](const unsigned char* table, std::size_t load) {
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(table + 16 * load));
-  };
-  __m128i whole = _mm_set1_epi8(-1);  // bytes 0 to 79 each fit their place
-  unsigned tail = 0;                  // bytes 80 to 95: the last load
-  for (std::size_t load = 0; load < kFixedRowLoads; ++load) {
-    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + 16 * load));
-    const __m128i offset = _mm_sub_epi8(c, zero);
-    const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(offset, nine), offset);
-    const __m128i fits = _mm_or_si128(
-        _mm_and_si128(digit, at(kFixedRowLayout.digitPlace, load)),
-        _mm_or_si128(_mm_cmpeq_epi8(c, at(kFixedRowLayout.allowed[0], load)),
-                     _mm_or_si128(_mm_cmpeq_epi8(c, at(kFixedRowLayout.allowed[1], load)),
-                                  _mm_cmpeq_epi8(c, at(kFixedRowLayout.allowed[2], load)))));
-    if (load + 1 < kFixedRowLoads) {
-      whole = _mm_and_si128(whole, fits);
-    } else {
-      constexpr unsigned kRowEnd = 1u << (kFixedRowBytes - 16 * (kFixedRowLoads - 1));  // byte 90
-      tail = (static_cast<unsigned>(_mm_movemask_epi8(fits)) & (kRowEnd - 1)) ^ (kRowEnd - 1);
-      tail |= static_cast<unsigned>(_mm_movemask_epi8(digit)) & kRowEnd;
-    }
-  }
-  if ((static_cast<unsigned>(_mm_movemask_epi8(whole)) ^ 0xFFFFu) != 0 || tail != 0) return false;
-  reportStream.position = start + kFixedRowBytes;
+  reportStream.position = start + kRowBytes;
   return true;
 }
-
-#else
-
-bool skipFixedWidthReals() { return false; }  // the exact scans do it all
-
-#endif
 
 }  // namespace quarvel

@@ -2,6 +2,7 @@
 #include "control/token_slots.h"
 
 #include "control/decimal_number.h"
+#include "control/fixed_fields.h"
 
 #include <bit>
 #include <cstring>
@@ -87,6 +88,49 @@ void parseTokens(const LineSlot& line, int count) {
 
 void parseFrequencyLine(const LineSlot& line) { parseTokens(line, 8); }
 void parsePairLine(const LineSlot& line) { parseTokens(line, 9); }
+
+namespace {
+constexpr std::size_t kPairFields = 8;                            // the reals of a pair's first line
+constexpr std::size_t kPairFieldBytes = kPairFields * kFixedFieldWidth;
+constexpr std::size_t kLongestIdentifier = 10;                    // digits of a 32-bit identifier
+}  // namespace
+
+bool isSolverPairLine(const LineSlot& line, SolverPairLine& layout) {
+  const auto* text = reinterpret_cast<const unsigned char*>(line.text);
+  std::size_t i = 0;
+  while (i < line.length && text[i] == ' ') ++i;
+  const std::size_t identifierStart = i;
+  while (i < line.length && isDigit(line.text[i])) ++i;
+  const std::size_t digits = i - identifierStart;
+  // The fields, then LF or CR LF and nothing more.
+  const std::size_t end = i + kPairFieldBytes;
+  const bool lineEnd = (line.length == end + 1 && text[end] == '\n') ||
+                       (line.length == end + 2 && text[end] == '\r' && text[end + 1] == '\n');
+  if (digits == 0 || digits > kLongestIdentifier || !lineEnd) return false;
+  static_assert(kLineSlotSize - 1 - kPairFieldBytes - 1 + fixedFieldRunLoadBytes(kPairFields) <= kLineSlotPadded,
+                "the field check of the longest such line stays in its slot");
+  // A field may write its exponent with a small e; a capital E and its
+  // sign in the first one make the line numeric.
+  if (!isFixedFieldRun(text + i, kPairFields) || text[i + 11] != 'E') return false;
+  layout.identifierStart = static_cast<std::uint8_t>(identifierStart);
+  layout.fieldsStart = static_cast<std::uint8_t>(i);
+  return true;
+}
+
+void parseSolverPairLine(const LineSlot& line, const SolverPairLine& layout) {
+  // Slot and padded line have room for whole 16-byte copies; the NUL then
+  // cuts each token to its length.
+  auto take = [&line](int slot, std::size_t start, std::size_t length) {
+    std::memcpy(tokenSlots.slot[slot], line.text + start, 16);
+    tokenSlots.slot[slot][length] = '\0';
+  };
+  take(0, layout.identifierStart, layout.fieldsStart - layout.identifierStart);
+  for (std::size_t field = 0; field < kPairFields; ++field) {
+    const std::size_t start = layout.fieldsStart + field * kFixedFieldWidth;
+    const std::size_t blanks = line.text[start + 2] == ' ' ? 3 : 2;  // a sign belongs to the token
+    take(static_cast<int>(field) + 1, start + blanks, kFixedFieldWidth - blanks);
+  }
+}
 
 double realValue(std::string_view text) {
   std::size_t i = 0;

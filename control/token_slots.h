@@ -28,6 +28,19 @@ extern TokenSlots tokenSlots;
 void parseFrequencyLine(const LineSlot& line);
 void parsePairLine(const LineSlot& line);
 
+// The solver prints a pair's first line as blanks, the identifier's digits
+// and eight reals in fixed-width fields, then the line's end. Such a line
+// is numeric and holds no letter of an end marker, no S and no F, and its
+// tokens stand at known places. isSolverPairLine() tells whether `line` is
+// one, and parseSolverPairLine() then fills T1..T9 exactly as
+// parsePairLine() would, without looking for the tokens.
+struct SolverPairLine {
+  std::uint8_t identifierStart = 0;
+  std::uint8_t fieldsStart = 0;  // one past the identifier's last digit
+};
+bool isSolverPairLine(const LineSlot& line, SolverPairLine& layout);
+void parseSolverPairLine(const LineSlot& line, const SolverPairLine& layout);
+
 // The longest leading decimal number of the text, after leading white space;
 // the exponent letter may be E, e, D or d. Text that does not begin a number
 // gives 0.0.

@@ -21,14 +21,23 @@ bool nextElementPair(const PairRules& rules) {
   for (;;) {
     if (!readSlot(0)) return false;
     const LineSlot& candidate = windowSlot(0);
-    // End markers are tested on candidates only, before anything else.
-    if (containsMarker(candidate, kMaximumMarker)) return false;
-    if (rules.endAtVonMises && containsMarker(candidate, kVonMisesMarker)) return false;
-    if (!isNumericLine(candidate)) continue;
-    if (rules.passOverSOrF && holdsCapitalSOrF(candidate)) continue;
+    // The solver's own layout passes every test below; other lines take them.
+    SolverPairLine layout;
+    const bool solverLayout = isSolverPairLine(candidate, layout);
+    if (!solverLayout) {
+      // End markers are tested on candidates only, before anything else.
+      if (containsMarker(candidate, kMaximumMarker)) return false;
+      if (rules.endAtVonMises && containsMarker(candidate, kVonMisesMarker)) return false;
+      if (!isNumericLine(candidate)) continue;
+      if (rules.passOverSOrF && holdsCapitalSOrF(candidate)) continue;
+    }
     if (!readSlot(1)) return false;
     if (!isNumericLine(windowSlot(1))) continue;  // the second line is consumed with it
-    parsePairLine(candidate);
+    if (solverLayout) {
+      parseSolverPairLine(candidate, layout);
+    } else {
+      parsePairLine(candidate);
+    }
     return true;
   }
 }

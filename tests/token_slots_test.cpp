@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <random>
 #include <string>
 
+#include "control/line_window.h"
+#include "control/report_markers.h"
 #include "control/token_slots.h"
 #include "tests/unit_fixture.h"
 
@@ -73,6 +77,58 @@ TEST(Conversions, IntegerValue) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(integerValue(c.text), c.value);
   }
+}
+
+// A pair's first line taken in the solver's layout must be one that every
+// candidate test passes, and its tokens must be the ones the general parse
+// finds: pair lines, then the same with one byte changed, dropped or added.
+TEST(Tokens, SolverPairLinesParseAsTheGeneralParseDoes) {
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> value(-9.9, 9.9);
+  std::uniform_int_distribution<int> exponent(-30, 30);
+  const std::string replacements = " -+Ee.09SFMx\t\r\n";
+  int taken = 0, refused = 0;
+  for (int i = 0; i < 2000; ++i) {
+    char identifier[32];
+    std::snprintf(identifier, sizeof identifier, "%*u", 1 + static_cast<int>(random() % 14),
+                  static_cast<unsigned>(random() % (i % 5 == 0 ? 4000000000u : 100000u)));
+    std::string text = identifier;
+    for (int field = 0; field < 8; ++field) {
+      char real[32];
+      std::snprintf(real, sizeof real, " %14.6E", value(random) * std::pow(10.0, exponent(random)));
+      text += real;
+    }
+    text += i % 7 == 0 ? "\r\n" : "\n";
+    if (i % 3 != 0) {  // one change somewhere
+      std::size_t at = random() % text.size();
+      switch (random() % 3) {
+        case 0: text[at] = replacements[random() % replacements.size()]; break;
+        case 1: text.erase(at, 1); break;
+        default: text.insert(at, 1, replacements[random() % replacements.size()]); break;
+      }
+    }
+    SCOPED_TRACE(text);
+    const LineSlot line = lineOf(text.substr(0, kLineSlotSize - 1));
+    SolverPairLine layout;
+    if (!isSolverPairLine(line, layout)) {
+      ++refused;
+      continue;
+    }
+    ++taken;
+    EXPECT_FALSE(containsMarker(line, kMaximumMarker));
+    EXPECT_FALSE(containsMarker(line, kVonMisesMarker));
+    EXPECT_TRUE(isNumericLine(line));
+    EXPECT_EQ(line.view().find_first_of("SF"), std::string_view::npos);
+    tokenSlots = TokenSlots{};
+    parsePairLine(line);
+    const TokenSlots general = tokenSlots;
+    tokenSlots = TokenSlots{};
+    parseSolverPairLine(line, layout);
+    for (int token = 1; token <= kTokenSlotCount; ++token)
+      EXPECT_STREQ(tokenSlots.token(token), general.token(token)) << "T" << token;
+  }
+  EXPECT_GT(taken, 500);  // both outcomes are exercised
+  EXPECT_GT(refused, 500);
 }
 
 }  // namespace
