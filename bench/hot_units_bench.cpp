@@ -18,6 +18,7 @@
 #include "control/report_stream.h"
 #include "control/token_slots.h"
 #include "output/number_field.h"
+#include "readers/block_header.h"
 #include "readers/node_record.h"
 
 namespace {
@@ -118,6 +119,21 @@ void BM_RecordRead(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(records));
 }
 BENCHMARK(BM_RecordRead);
+
+// A header search through node records, as the element list's search
+// passes the acceleration blocks: bytes per second of the bulk pass.
+void BM_HeaderSearch(benchmark::State& state) {
+  constexpr std::size_t kRecords = 20000;
+  ScratchReport report(kRecord, kRecords);
+  std::size_t searches = 0;
+  for (auto _ : state) {
+    rewindReport();
+    benchmark::DoNotOptimize(findHeader(kStressHeader));  // not there: the whole report is searched
+    ++searches;
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(searches * kRecords * std::char_traits<char>::length(kRecord)));
+}
+BENCHMARK(BM_HeaderSearch);
 
 void BM_NumberField(benchmark::State& state) {
   // Values as a run meets them: every digit and rounding direction, spread
