@@ -246,48 +246,6 @@ inline std::uint64_t bytesEqual64(const unsigned char* p, __m128i wanted) {
   return bits;
 }
 
-// The common stretch of a header search: chunks that each end a line and
-// hold no byte that may begin the marker. Every line they end is shorter
-// than a line read (the line ends of neighbouring chunks are less than 128
-// bytes apart, and the line before the first one began in the chunk
-// before), so they are only counted, without finding where each ends.
-// Passes those from `chunk` on and returns the first chunk that is not one;
-// `lineStart` and `lines` move past the lines passed.
-const unsigned char* passPlainChunks(const unsigned char* chunk, const unsigned char* end,
-                                     const unsigned char*& lineStart, std::int64_t& lines, __m128i first) {
-  if (chunk - lineStart > 63) return chunk;  // the line begun before may already be long
-  const __m128i feed = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
-  const unsigned char* run = chunk;
-  __m128i perByte = zero;  // line ends per byte lane: at most 4 a chunk, so 63 chunks fit a byte
-  int chunksInLanes = 0;
-  std::uint64_t counted = 0;
-  auto takeLanes = [&] {
-    const __m128i sums = _mm_sad_epu8(perByte, zero);
-    counted += static_cast<std::uint64_t>(_mm_cvtsi128_si32(sums)) +
-               static_cast<std::uint64_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
-    perByte = zero;
-    chunksInLanes = 0;
-  };
-  for (; end - run >= 64; run += 64) {
-    __m128i c[4], feeds[4];
-    for (int k = 0; k < 4; ++k) {
-      c[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + 16 * k));
-      feeds[k] = _mm_cmpeq_epi8(c[k], feed);
-    }
-    const __m128i starts = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(c[0], first), _mm_cmpeq_epi8(c[1], first)),
-                                        _mm_or_si128(_mm_cmpeq_epi8(c[2], first), _mm_cmpeq_epi8(c[3], first)));
-    const __m128i anyFeed = _mm_or_si128(_mm_or_si128(feeds[0], feeds[1]), _mm_or_si128(feeds[2], feeds[3]));
-    if (_mm_movemask_epi8(starts) != 0 || _mm_movemask_epi8(anyFeed) == 0) break;
-    for (int k = 0; k < 4; ++k) perByte = _mm_sub_epi8(perByte, feeds[k]);  // a match is -1
-    if (++chunksInLanes == 63) takeLanes();
-  }
-  if (run == chunk) return chunk;
-  takeLanes();
-  lines += static_cast<std::int64_t>(counted);
-  lineStart = run - 64 + (63 - std::countl_zero(bytesEqual64(run - 64, feed))) + 1;  // after the last line end
-  return run;
-}
-
 }  // namespace
 
 std::int64_t skipLinesWithout(std::string_view marker, int keep) {
@@ -304,8 +262,6 @@ std::int64_t skipLinesWithout(std::string_view marker, int keep) {
   // begin the marker has its line looked at closely. Only lines that end in
   // whole chunks are passed; the rest is left to line reads.
   for (const unsigned char* chunk = begin; end - chunk >= 64; chunk += 64) {
-    chunk = passPlainChunks(chunk, end, lineStart, lines, first);
-    if (end - chunk < 64) break;
     std::uint64_t feeds = bytesEqual64(chunk, feed);
     std::uint64_t starts = bytesEqual64(chunk, first);
     if (starts == 0) {
