@@ -219,6 +219,7 @@ int readReportLine(char* dest, std::size_t& textLength) {
 #endif
   dest[length] = '\0';
   textLength = nul < length ? nul : length;
+  reportStream.lastLine = start;
   reportStream.position = start + length;
   return static_cast<int>(length);
 }

@@ -25,6 +25,7 @@ struct ReportStream {
   std::FILE* file = nullptr;
   const unsigned char* position = nullptr;  // next byte to hand out
   const unsigned char* limit = nullptr;     // one past the last buffered byte
+  const unsigned char* lastLine = nullptr;  // where the last line read began in the buffer
   bool endOfFile = false;                   // the file has no bytes past limit
   bool readFailed = false;                  // a read error ended the input early
   // A NUL always follows the last buffered byte, so that the number scans
@@ -64,6 +65,12 @@ inline std::size_t reportAvailable() {
 // -1 at the end of the report, leaving dest and textLength untouched.
 inline constexpr std::size_t kLineReadSpace = 208;
 int readReportLine(char* dest, std::size_t& textLength);
+
+// The bytes of the last line read, where the buffer holds them; valid until
+// the next read. A check that reads them there, rather than the copy just
+// made, need not wait for that copy to land. Up to 16 bytes past the line
+// may be loaded: the next line's bytes or the padding.
+inline const unsigned char* lastLineRead() { return reportStream.lastLine; }
 
 // For a search that reads lines until one holds `marker`: passes over the
 // whole lines ahead that cannot hold it, without reading them one by one,

@@ -95,20 +95,19 @@ constexpr std::size_t kPairFieldBytes = kPairFields * kFixedFieldWidth;
 constexpr std::size_t kLongestIdentifier = 10;                    // digits of a 32-bit identifier
 }  // namespace
 
-bool isSolverPairLine(const LineSlot& line, SolverPairLine& layout) {
-  const auto* text = reinterpret_cast<const unsigned char*>(line.text);
+bool isSolverPairLine(const unsigned char* text, std::size_t length, SolverPairLine& layout) {
   std::size_t i = 0;
-  while (i < line.length && text[i] == ' ') ++i;
+  while (i < length && text[i] == ' ') ++i;
   const std::size_t identifierStart = i;
-  while (i < line.length && isDigit(line.text[i])) ++i;
+  while (i < length && text[i] >= '0' && text[i] <= '9') ++i;
   const std::size_t digits = i - identifierStart;
   // The fields, then LF or CR LF and nothing more.
   const std::size_t end = i + kPairFieldBytes;
-  const bool lineEnd = (line.length == end + 1 && text[end] == '\n') ||
-                       (line.length == end + 2 && text[end] == '\r' && text[end + 1] == '\n');
+  const bool lineEnd = (length == end + 1 && text[end] == '\n') ||
+                       (length == end + 2 && text[end] == '\r' && text[end + 1] == '\n');
   if (digits == 0 || digits > kLongestIdentifier || !lineEnd) return false;
-  static_assert(kLineSlotSize - 1 - kPairFieldBytes - 1 + fixedFieldRunLoadBytes(kPairFields) <= kLineSlotPadded,
-                "the field check of the longest such line stays in its slot");
+  static_assert(fixedFieldRunLoadBytes(kPairFields) <= kPairFieldBytes + 1 + 16,
+                "the field check loads at most 16 bytes past the line");
   // A field may write its exponent with a small e; a capital E and its
   // sign in the first one make the line numeric.
   if (!isFixedFieldRun(text + i, kPairFields) || text[i + 11] != 'E') return false;

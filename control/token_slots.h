@@ -31,14 +31,16 @@ void parsePairLine(const LineSlot& line);
 // The solver prints a pair's first line as blanks, the identifier's digits
 // and eight reals in fixed-width fields, then the line's end. Such a line
 // is numeric and holds no letter of an end marker, no S and no F, and its
-// tokens stand at known places. isSolverPairLine() tells whether `line` is
-// one, and parseSolverPairLine() then fills T1..T9 exactly as
-// parsePairLine() would, without looking for the tokens.
+// tokens stand at known places. isSolverPairLine() tells whether the
+// `length` bytes at `text` (a line's text, which may be loaded up to 16
+// bytes past its end) are one, and parseSolverPairLine() then fills T1..T9
+// from the line exactly as parsePairLine() would, without looking for the
+// tokens.
 struct SolverPairLine {
   std::uint8_t identifierStart = 0;
   std::uint8_t fieldsStart = 0;  // one past the identifier's last digit
 };
-bool isSolverPairLine(const LineSlot& line, SolverPairLine& layout);
+bool isSolverPairLine(const unsigned char* text, std::size_t length, SolverPairLine& layout);
 void parseSolverPairLine(const LineSlot& line, const SolverPairLine& layout);
 
 // The longest leading decimal number of the text, after leading white space;

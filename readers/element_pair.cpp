@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "control/line_window.h"
+#include "control/report_stream.h"
 #include "control/report_markers.h"
 #include "control/token_slots.h"
 
@@ -23,7 +24,7 @@ bool nextElementPair(const PairRules& rules) {
     const LineSlot& candidate = windowSlot(0);
     // The solver's own layout passes every test below; other lines take them.
     SolverPairLine layout;
-    const bool solverLayout = isSolverPairLine(candidate, layout);
+    const bool solverLayout = isSolverPairLine(lastLineRead(), candidate.length, layout);
     if (!solverLayout) {
       // End markers are tested on candidates only, before anything else.
       if (containsMarker(candidate, kMaximumMarker)) return false;

@@ -110,7 +110,7 @@ TEST(Tokens, SolverPairLinesParseAsTheGeneralParseDoes) {
     SCOPED_TRACE(text);
     const LineSlot line = lineOf(text.substr(0, kLineSlotSize - 1));
     SolverPairLine layout;
-    if (!isSolverPairLine(line, layout)) {
+    if (!isSolverPairLine(reinterpret_cast<const unsigned char*>(line.text), line.length, layout)) {
       ++refused;
       continue;
     }
