@@ -17,6 +17,7 @@ bool readLineInto(LineSlot& slot) {
   std::size_t length = 0;
   if (readReportLine(slot.text, length) < 0) return false;
   slot.length = static_cast<std::uint8_t>(length);
+  if (length == 0 || slot.text[length - 1] != '\n') ++lineWindow.piecesCutShort;
   return true;
 }
 
@@ -37,7 +38,12 @@ bool advance() {
   return false;
 }
 
-bool readSlot(int index) { return readLineInto(windowSlot(index)); }
+bool readSlot(int index) {
+  LineSlot& slot = windowSlot(index);
+  if (!readLineInto(slot)) return false;
+  if (!lineWindow.slotWatch.empty() && containsMarker(slot, lineWindow.slotWatch)) ++lineWindow.slotWatchHits;
+  return true;
+}
 
 bool containsMarker(const LineSlot& line, std::string_view marker) {
   return line.view().find(marker) != std::string_view::npos;

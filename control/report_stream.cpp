@@ -120,10 +120,12 @@ std::FILE* openRegularFile(const char* name, int& failure) {
 #endif
 }
 
-// The buffer empty, its sentinel in place; at the end of input when no
-// report is open or a read has failed (a read error stays final).
-void resetBuffer() {
+// The buffer empty at report offset `offset`, its sentinel in place; at the
+// end of input when no report is open or a read has failed (a read error
+// stays final).
+void resetBuffer(std::int64_t offset) {
   ReportStream& s = reportStream;
+  s.bufferStart = offset;
   s.position = s.limit = s.buffer;
   s.buffer[0] = '\0';
   s.endOfFile = s.file == nullptr || s.readFailed;
@@ -139,27 +141,57 @@ bool openReport(const char* name, int* failure) {
   if (file == nullptr) return false;
   reportStream.file = file;
   reportStream.readFailed = false;
-  resetBuffer();
+  resetBuffer(0);
   return true;
 }
 
 void closeReport() {
   if (reportStream.file != nullptr) std::fclose(reportStream.file);
   reportStream.file = nullptr;
-  resetBuffer();
+  resetBuffer(0);
 }
 
-void rewindReport() {
+namespace {
+
+// Reads on from report offset `offset`, with the buffer emptied.
+void seekFile(std::int64_t offset) {
   ReportStream& s = reportStream;
   if (s.file == nullptr) return;
-  if (std::fseek(s.file, 0, SEEK_SET) != 0) {
-    s.readFailed = true;  // a report we cannot rewind: the rest is lost
+#if defined(_WIN32)
+  const bool moved = _fseeki64(s.file, offset, SEEK_SET) == 0;
+#else
+  const bool moved = fseeko(s.file, static_cast<off_t>(offset), SEEK_SET) == 0;
+#endif
+  if (!moved) {
+    s.readFailed = true;  // a report we cannot move in: the rest is lost
     s.endOfFile = true;
     s.position = s.limit;
     return;
   }
   std::clearerr(s.file);
-  resetBuffer();
+  resetBuffer(offset);
+}
+
+}  // namespace
+
+void rewindReport() { seekFile(0); }
+
+void seekReport(std::int64_t offset) {
+  ReportStream& s = reportStream;
+  const std::int64_t buffered = s.limit - s.buffer;
+  if (!s.readFailed && offset >= s.bufferStart && offset <= s.bufferStart + buffered) {
+    s.position = s.buffer + (offset - s.bufferStart);  // still buffered: no read needed
+    return;
+  }
+  seekFile(offset);
+}
+
+void clearReadFailure() {
+  ReportStream& s = reportStream;
+  if (!s.readFailed) return;
+  s.readFailed = false;
+  s.endOfFile = false;  // the read that failed is tried again
+  if (s.file != nullptr) std::clearerr(s.file);
 }
 
 std::size_t refillReport(std::size_t wanted) {
@@ -168,6 +200,7 @@ std::size_t refillReport(std::size_t wanted) {
   if (available >= wanted || s.endOfFile) return available;
   if (wanted > kReportBufferSize) wanted = kReportBufferSize;
   if (s.position != s.buffer) {  // keep the unread tail, at the front
+    s.bufferStart += s.position - s.buffer;
     std::memmove(s.buffer, s.position, available);
     s.position = s.buffer;
     s.limit = s.buffer + available;

@@ -28,6 +28,7 @@ struct ReportStream {
   const unsigned char* lastLine = nullptr;  // where the last line read began in the buffer
   bool endOfFile = false;                   // the file has no bytes past limit
   bool readFailed = false;                  // a read error ended the input early
+  std::int64_t bufferStart = 0;             // the report offset of buffer[0]
   // A NUL always follows the last buffered byte, so that the number scans
   // stop at the end of the buffer without checking the position each byte;
   // they load digits eight bytes at a time, hence the padding.
@@ -46,6 +47,16 @@ void closeReport();
 
 // Back to the first byte; clears the end-of-input state (a read error stays).
 void rewindReport();
+
+// The report offset of the next byte a read takes, and a return to an
+// offset taken so: reads then go on from there as they did the first time.
+// A read error stays.
+inline std::int64_t reportOffset() { return reportStream.bufferStart + (reportStream.position - reportStream.buffer); }
+void seekReport(std::int64_t offset);
+
+// Forgets a read error, for a pass that is undone and made again from an
+// earlier offset: an error that lasts is met again there.
+void clearReadFailure();
 
 // Tops the buffer up so that at least `wanted` bytes are available (at most
 // kReportBufferSize), moving the unread bytes to its front first. Returns

@@ -20,17 +20,14 @@
 #include "control/answers.h"
 #include "control/diagnostics.h"
 #include "control/line_window.h"
-#include "control/report_markers.h"
+#include "control/main_scan.h"
 #include "control/report_stream.h"
 #include "control/run_state.h"
 #include "control/run_tables.h"
 #include "control/token_slots.h"
 #include "output/transfer_files.h"
-#include "readers/acceleration_block.h"
-#include "readers/element_list.h"
 #include "readers/node_count.h"
 #include "readers/node_record.h"
-#include "readers/stress_collection.h"
 
 namespace quarvel {
 
@@ -71,36 +68,6 @@ void printHelp() {
       kVersion);
 }
 
-void printWindowEcho() {
-  std::printf("\n0 %s", windowSlot(0).text);
-  std::printf("\n1 %s", windowSlot(1).text);
-  std::printf("\n2 %s", windowSlot(2).text);
-  std::printf("\n3 %s", windowSlot(3).text);
-}
-
-// Reads the report from where the element list pass left it, up to a stop
-// marker, the first stress header or its end.
-void mainScan() {
-  for (lineCounter = 0;; ++lineCounter) {
-    if (!advance()) return;
-    const LineSlot& line = windowSlot(3);
-    if (containsMarker(line, kStopWarnings) || containsMarker(line, kStopFatalErrors)) {
-      std::printf("\n\nb0: %s", line.text);
-      return;
-    }
-    if (containsMarker(line, kAccelerationHeader)) readAccelerationBlock();
-    if (containsMarker(line, kStressHeader)) {
-      printWindowEcho();
-      parseFrequencyLine(windowSlot(1));
-      std::printf("\n s7: %s", tokenSlots.token(7));
-      collectStresses();
-      return;
-    }
-  }
-}
-
-// Where the three answers come from: standard input, typed at a terminal or
-// not, or the command line.
 struct AnswerOrigin {
   std::span<const char* const> arguments;  // REPORT AXIS NODE, or empty
   bool typed = false;                      // at a terminal: ask again
@@ -265,10 +232,7 @@ int runAnalysis(std::span<const char* const> arguments) {
     return 1;
   }
 
-  const bool stressBlockFound = listElements();
-
-  std::printf("\n ref 1 \n");  // the frequency table is empty: only the main scan fills it
-  mainScan();
+  const bool stressBlockFound = listElementsAndScan();
 
   std::printf("\n\n ref 2    i=%lld \n", static_cast<long long>(lineCounter));
   warnAboutTheReportsForm();

@@ -91,4 +91,9 @@ void appendFrequencyEntry(double frequency, double referenceAcceleration) {
   assert(runTables.frequencyTable.size() == runTables.referenceAccelerationTable.size());
 }
 
+void clearFrequencyEntries() {
+  runTables.frequencyTable.clear();
+  runTables.referenceAccelerationTable.clear();
+}
+
 }  // namespace quarvel

@@ -57,5 +57,6 @@ std::int64_t stressRowOf(std::int32_t identifier);
 
 // Appends one frequency entry and its reference acceleration.
 void appendFrequencyEntry(double frequency, double referenceAcceleration);
+void clearFrequencyEntries();  // both tables empty again
 
 }  // namespace quarvel

@@ -72,6 +72,7 @@ void parseTokens(const LineSlot& line, int count) {
     for (std::uint64_t edge = ~word & before; edge != 0 && ended < started; edge &= edge - 1)
       ends[ended++] = w * 64 + static_cast<std::size_t>(std::countr_zero(edge));
   }
+  if (ended > tokenSlots.highestFilled) tokenSlots.highestFilled = ended;
   for (int k = 0; k < ended; ++k) {  // fewer tokens: the later slots keep their text
     std::size_t start = starts[k];
     std::size_t length = ends[k] - start;
@@ -123,6 +124,7 @@ void parseSolverPairLine(const LineSlot& line, const SolverPairLine& layout) {
     std::memcpy(tokenSlots.slot[slot], line.text + start, 16);
     tokenSlots.slot[slot][length] = '\0';
   };
+  tokenSlots.highestFilled = kTokenSlotCount;
   take(0, layout.identifierStart, layout.fieldsStart - layout.identifierStart);
   for (std::size_t field = 0; field < kPairFields; ++field) {
     const std::size_t start = layout.fieldsStart + field * kFixedFieldWidth;

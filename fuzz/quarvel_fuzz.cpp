@@ -1,5 +1,7 @@
 // libFuzzer target: one whole analysis per input, through the product's own
-// runAnalysis, in a private working directory.
+// runAnalysis, in a private working directory. Each input runs twice: with
+// the acceleration part read once and with the passes one after the other;
+// their standard output and written files must be the same.
 //
 // Input layout: the bytes before the first NUL (at most 64) are typed after
 // the report name, as the axis and reference node answers; everything after
@@ -14,19 +16,49 @@
 #include <cstring>
 #include <string>
 
+#include "control/main_scan.h"
 #include "control/run_driver.h"
 
 namespace {
 
 char workDir[] = "/tmp/quarvel-fuzz-XXXXXX";
 
-void removeWrittenFiles() {
+bool isTransferFile(const std::string& name) {
+  return name.size() > 13 && name.compare(name.size() - 13, 13, "_stressHH.dat") == 0;
+}
+
+// Every file in the working directory, or only the transfer files.
+void removeWrittenFiles(bool transferFilesOnly = false) {
   DIR* dir = opendir(".");
   if (dir == nullptr) return;
   while (dirent* entry = readdir(dir)) {
-    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) unlink(entry->d_name);
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    if (!transferFilesOnly || isTransferFile(entry->d_name)) unlink(entry->d_name);
   }
   closedir(dir);
+}
+
+std::string readFile(const char* name) {
+  std::string text;
+  if (std::FILE* file = std::fopen(name, "rb")) {
+    char chunk[4096];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, got);
+    std::fclose(file);
+  }
+  return text;
+}
+
+// The transfer files written, by name, each file's bytes after its name.
+std::string writtenFiles() {
+  std::string all;
+  if (DIR* dir = opendir(".")) {
+    while (dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (isTransferFile(name)) all += name + "\n" + readFile(name.c_str()) + "\n";
+    }
+    closedir(dir);
+  }
+  return all;
 }
 
 bool writeFile(const char* name, const uint8_t* data, size_t size) {
@@ -40,7 +72,7 @@ bool writeFile(const char* name, const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (mkdtemp(workDir) == nullptr || chdir(workDir) != 0) std::abort();
-  if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();  // the dialogue goes nowhere
+  if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();  // the dialogue goes to files below
   std::atexit([] {
     removeWrittenFiles();
     if (chdir("/") == 0) rmdir(workDir);
@@ -62,11 +94,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!writeFile("r.rpt", report, reportSize) ||
       !writeFile("answers", reinterpret_cast<const uint8_t*>(answers.data()), answers.size()))
     std::abort();
-  if (std::freopen("answers", "rb", stdin) == nullptr) std::abort();
-
-  quarvel::resetRunState();
-  quarvel::runAnalysis();
-  std::fflush(stdout);
+  std::string outputs[2], files[2];
+  const quarvel::ListingMode modes[2] = {quarvel::ListingMode::AlongTheMainScan,
+                                         quarvel::ListingMode::SeparatePasses};
+  for (int run = 0; run < 2; ++run) {
+    if (std::freopen("answers", "rb", stdin) == nullptr || std::freopen("output", "wb", stdout) == nullptr)
+      std::abort();
+    quarvel::resetRunState();
+    quarvel::setListingMode(modes[run]);
+    quarvel::runAnalysis();
+    std::fflush(stdout);
+    outputs[run] = readFile("output");
+    files[run] = writtenFiles();
+    removeWrittenFiles(true);
+  }
   removeWrittenFiles();
+  quarvel::setListingMode(quarvel::ListingMode::AlongTheMainScan);
+  if (outputs[0] != outputs[1] || files[0] != files[1]) std::abort();  // the two ways must agree
   return 0;
 }

@@ -14,11 +14,10 @@
 
 namespace quarvel {
 
-bool listElements() {
-  std::printf("\n\n elements \n");
-  lineCounter = 0;
-  if (!findHeader(kStressHeader)) return false;
+namespace {
 
+// Lists the block whose header is in slot 3.
+void listBlock() {
   std::printf("\n %s \n", windowSlot(3).text);
   openBlock();
   while (nextElementPair(kListingRules)) {
@@ -28,8 +27,22 @@ bool listElements() {
   }
   indexElementList();
   std::printf("\n\n %lld elements detected \n\n", static_cast<long long>(runTables.elementCount()));
+}
+
+}  // namespace
+
+bool listElements() {
+  std::printf("\n\n elements \n");
+  lineCounter = 0;
+  if (!findHeader(kStressHeader)) return false;
+  listBlock();
   rewindReport();
   return true;
+}
+
+void listElementsAtHeader() {
+  std::printf("\n\n elements \n");
+  listBlock();
 }
 
 }  // namespace quarvel

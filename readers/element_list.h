@@ -8,4 +8,9 @@ namespace quarvel {
 // Returns whether a stress header was found.
 bool listElements();
 
+// The same listing when the stress header the pass would find is already
+// in window slot 3, with the lines before it that the pass would have: the
+// search is left out, and the stream is left after the block's pairs.
+void listElementsAtHeader();
+
 }  // namespace quarvel

@@ -1,0 +1,239 @@
+// The acceleration part read once: the listing made at the main scan's
+// stress header must give the run the output of the two passes one after
+// the other. Each report runs both ways, in process, and standard output,
+// standard error, the exit status and every written file are compared.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "control/main_scan.h"
+#include "control/run_driver.h"
+#include "tests/report_builder.h"
+
+namespace quarvel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurpFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// One run's output, with the run's folder in messages taken out.
+struct RunRecord {
+  int status = 0;
+  std::string output, errors;
+  std::map<std::string, std::string> files;
+};
+
+// Runs the analysis in process on `report` with the answers 3 and `node`,
+// in a fresh folder, its standard output and error sent to files there.
+RunRecord runWith(ListingMode mode, const std::string& report, const char* node) {
+  const fs::path home = fs::current_path();
+  const fs::path folder = fs::temp_directory_path() / ("quarvel-modes-" + std::to_string(std::random_device{}()));
+  fs::create_directories(folder);
+  std::ofstream(folder / "r.rpt", std::ios::binary) << report;
+  fs::current_path(folder);
+
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const int savedOutput = dup(1), savedErrors = dup(2);
+#if defined(_WIN32)
+  const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_BINARY;
+#else
+  const int flags = O_WRONLY | O_CREAT | O_TRUNC;
+#endif
+  const int output = open("out.txt", flags, 0644), errors = open("err.txt", flags, 0644);
+  dup2(output, 1);
+  dup2(errors, 2);
+  close(output);
+  close(errors);
+
+  resetRunState();
+  setListingMode(mode);
+  const char* arguments[] = {"r.rpt", "3", node};
+  RunRecord run;
+  run.status = runAnalysis(arguments);
+  setListingMode(ListingMode::AlongTheMainScan);
+  resetRunState();
+
+  std::fflush(stdout);
+  std::fflush(stderr);
+  dup2(savedOutput, 1);
+  dup2(savedErrors, 2);
+  close(savedOutput);
+  close(savedErrors);
+  fs::current_path(home);
+
+  run.output = slurpFile(folder / "out.txt");
+  run.errors = slurpFile(folder / "err.txt");
+  for (std::size_t at; (at = run.errors.find(folder.string())) != std::string::npos;)
+    run.errors.replace(at, folder.string().size(), "FOLDER");
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with("_stressHH.dat")) run.files[name] = slurpFile(entry.path());
+  }
+  fs::remove_all(folder);
+  return run;
+}
+
+void expectSameRuns(const std::string& report, const char* node = "1") {
+  const RunRecord once = runWith(ListingMode::AlongTheMainScan, report, node);
+  const RunRecord twice = runWith(ListingMode::SeparatePasses, report, node);
+  EXPECT_EQ(once.status, twice.status);
+  EXPECT_EQ(once.output, twice.output);
+  EXPECT_EQ(once.errors, twice.errors);
+  EXPECT_EQ(once.files, twice.files);
+}
+
+const std::vector<NodeValues> kNodes = {{1, 0.1, 0.2, 2.0}, {2, 0.3, 0.4, 3.0}, {3, 0.5, 0.6, 4.0}};
+const std::vector<ElementValues> kElements = {{101, 200.0}, {102, 50.0}};
+
+std::string sweep(int blocks) {
+  std::string report;
+  for (int b = 1; b <= blocks; ++b) report += accelerationBlock(solverReal(10.0 * b), kNodes);
+  for (int b = 1; b <= blocks; ++b) report += stressBlock(solverReal(10.0 * b), kElements);
+  return report;
+}
+
+std::string replaced(std::string text, const std::string& what, const std::string& by) {
+  for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += by.size()) text.replace(at, what.size(), by);
+  return text;
+}
+
+std::string withoutLastLine(const std::string& text) {  // the text ends in a line feed
+  return text.substr(0, text.rfind('\n', text.size() - 2) + 1);
+}
+
+std::string withCrLf(const std::string& text) {
+  std::string result;
+  for (char c : text) result += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return result;
+}
+
+// Reports where the listing can be made at the main scan's header, and
+// reports where it cannot (the passes then run one after the other).
+TEST(ListingModes, ReportsOfEveryShapeGiveTheSameRun) {
+  const std::string longLine = std::string(300, 'x') + "\n";
+  const std::string splitHeader = std::string(199 - 20, '-') + kStressHeaderLine;  // cut by a line read
+  const std::string nulHeader = std::string("a\0b", 3) + kStressHeaderLine;
+  const std::string fewTokens = "     AT FREQUENCY 5.0\n \n";
+  const struct {
+    const char* what;
+    std::string report;
+  } cases[] = {
+      {"the typical report", typicalReport()},
+      {"a longer sweep", sweep(6)},
+      {"CR LF line ends", withCrLf(sweep(3))},
+      {"no stress block", accelerationBlock(solverReal(10.0), kNodes)},
+      {"no acceleration block", stressBlock(solverReal(10.0), kElements)},
+      {"stress header on the first line", kStressHeaderLine + sweep(2)},
+      {"acceleration header on the first line", kAccelerationHeaderLine + sweep(2)},
+      {"a frequency line of few tokens", fewTokens + kAccelerationHeaderLine + sweep(2)},
+      {"a stop marker before the stress blocks",
+       accelerationBlock(solverReal(10.0), kNodes) + "     TOTAL WARNINGS\n" + stressBlock(solverReal(10.0), kElements)},
+      {"a long line among the acceleration blocks", accelerationBlock(solverReal(10.0), kNodes) + longLine + sweep(2)},
+      {"a stress header cut by a line read", accelerationBlock(solverReal(10.0), kNodes) + splitHeader + sweep(2)},
+      {"a stress header behind a NUL", accelerationBlock(solverReal(10.0), kNodes) + nulHeader + sweep(2)},
+      {"a stress header among a block's title lines",
+       blockPreamble(solverReal(10.0)) + kAccelerationHeaderLine + kStressHeaderLine + " \n \n \n" +
+           nodeRecordLines(kNodes[0]) + sweep(2)},
+      {"a stress header right after the records",
+       accelerationBlock(solverReal(10.0), kNodes).substr(0, accelerationBlock(solverReal(10.0), kNodes).size() - 2) +
+           kStressHeaderLine + " \n \n \n \n" + pairLines(kElements[0]) + kMaximumLine},
+      {"acceleration and stress header on one line",
+       accelerationBlock(solverReal(10.0), kNodes) + blockPreamble(solverReal(20.0)) +
+           "C O M P L E X   A C C E L  C O M P L E X   S T R E S S E S\n" + sweep(2)},
+      {"a stress block before the acceleration blocks", stressBlock(solverReal(5.0), kElements) + sweep(2)},
+      // The frequency (T7) of a block whose frequency line is short is the
+      // last parse's: the listing's, when it runs first.
+      {"acceleration blocks with short frequency lines", replaced(sweep(3), "FORCED RESPONSE   SUBCASE 1   ", "")},
+      {"a stress block with a short frequency line",
+       sweep(1) + replaced(stressBlock(solverReal(20.0), kElements), "FORCED RESPONSE   SUBCASE 1   ", "")},
+      {"the first stress block with a short frequency line",
+       accelerationBlock(solverReal(10.0), kNodes) + accelerationBlock(solverReal(20.0), kNodes) +
+           replaced(stressBlock(solverReal(10.0), kElements), "FORCED RESPONSE   SUBCASE 1   ", "")},
+      // A stress header where only the listing's search meets it.
+      {"a stress header among the title lines of a later block",
+       accelerationBlock(solverReal(10.0), kNodes) +
+           replaced(accelerationBlock(solverReal(20.0), kNodes), "      POINT ID.   CODE      T1             T2             T3\n",
+                    kStressHeaderLine) +
+           sweep(2)},
+      {"a stress header past a line read's length after a record",
+       accelerationBlock(solverReal(10.0), kNodes) +
+           withoutLastLine(withoutLastLine(accelerationBlock(solverReal(20.0), kNodes))).substr(
+               0, withoutLastLine(withoutLastLine(accelerationBlock(solverReal(20.0), kNodes))).size() - 1) +
+           std::string(175, '.') + kStressHeaderLine + sweep(2)},
+      // The window shows the part of a record's line the scan left.
+      {"a stress header four lines after the records",
+       accelerationBlock(solverReal(5.0), kNodes) + withoutLastLine(accelerationBlock(solverReal(10.0), kNodes)) +
+           stressBlock(solverReal(10.0), kElements).substr(stressBlock(solverReal(10.0), kElements).find('\n') + 1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    expectSameRuns(c.report);
+    expectSameRuns(c.report, "2");
+  }
+}
+
+// Reports put together at random from blocks, stray lines and the pieces
+// that throw a line read or a header search off.
+TEST(ListingModes, RandomReportsGiveTheSameRun) {
+  std::mt19937 random(17);
+  const std::vector<std::string> strays = {
+      " \n",
+      "junk line\n",
+      std::string(250, 'y') + "\n",
+      std::string(199 - 10, '-') + kStressHeaderLine,
+      std::string("x\0y", 3) + kStressHeaderLine,
+      kStressHeaderLine,
+      kAccelerationHeaderLine,
+      "     AT FREQUENCY 5.0\n",
+      kMaximumLine,
+      pairLines(kElements[1]),
+      nodeRecordLines(kNodes[1]),
+      "   1 1 0.5 0.5\n",
+      "     TOTAL FATAL ERRORS\n",
+  };
+  for (int report = 0; report < 150; ++report) {
+    std::string text;
+    for (int piece = static_cast<int>(random() % 12); piece >= 0; --piece) {
+      const double frequency = 5.0 * static_cast<double>(random() % 8);
+      switch (random() % 6) {
+        case 0:
+        case 1: text += accelerationBlock(solverReal(frequency), kNodes); break;
+        case 2:
+        case 3: text += stressBlock(solverReal(frequency), kElements, random() % 4 != 0); break;
+        default: text += strays[random() % (report % 10 == 0 ? strays.size() : strays.size() - 1)]; break;
+      }
+    }
+    if (random() % 5 == 0) text = withCrLf(text);
+    if (random() % 4 == 0 && !text.empty()) text.resize(random() % text.size());  // cut anywhere
+    SCOPED_TRACE(report);
+    expectSameRuns(text, random() % 3 == 0 ? "2" : "1");
+    if (HasFailure()) {
+      ADD_FAILURE() << "report:\n" << text;
+      return;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quarvel::test
