@@ -49,9 +49,11 @@ bool containsMarker(const LineSlot& line, std::string_view marker) {
   return line.view().find(marker) != std::string_view::npos;
 }
 
-bool isNumericLine(const LineSlot& line) {
-  const char* p = line.text;
-  const char* end = line.text + line.length;
+bool isNumericLine(const LineSlot& line) { return isNumericText(line.text, line.length); }
+
+bool isNumericText(const char* text, std::size_t length) {
+  const char* p = text;
+  const char* end = text + length;
   while (end - p >= 2) {
     const void* hit = std::memchr(p, 'E', static_cast<std::size_t>(end - p - 1));
     if (hit == nullptr) return false;

@@ -33,7 +33,9 @@ bool nextElementPair(const PairRules& rules) {
       if (rules.passOverSOrF && holdsCapitalSOrF(candidate)) continue;
     }
     if (!readSlot(1)) return false;
-    if (!isNumericLine(windowSlot(1))) continue;  // the second line is consumed with it
+    // The second line is consumed with the candidate whatever it holds; it
+    // is tested where the stream holds it, as the candidate was.
+    if (!isNumericText(reinterpret_cast<const char*>(lastLineRead()), windowSlot(1).length)) continue;
     if (solverLayout) {
       parseSolverPairLine(candidate, layout);
     } else {
