@@ -83,6 +83,10 @@ int readReportLine(char* dest, std::size_t& textLength);
 // may be loaded: the next line's bytes or the padding.
 inline const unsigned char* lastLineRead() { return reportStream.lastLine; }
 
+// The buffer's place in the report: bytes handed out stay where they are in
+// the buffer for as long as this stays the same.
+inline std::int64_t bufferPlace() { return reportStream.bufferStart; }
+
 // For a search that reads lines until one holds `marker`: passes over the
 // whole lines ahead that cannot hold it, without reading them one by one,
 // and returns how many it passed. It stops ahead of the first line in which

@@ -117,18 +117,19 @@ bool isSolverPairLine(const unsigned char* text, std::size_t length, SolverPairL
   return true;
 }
 
-void parseSolverPairLine(const LineSlot& line, const SolverPairLine& layout) {
-  // Slot and padded line have room for whole 16-byte copies; the NUL then
-  // cuts each token to its length.
-  auto take = [&line](int slot, std::size_t start, std::size_t length) {
-    std::memcpy(tokenSlots.slot[slot], line.text + start, 16);
+void parseSolverPairLine(const unsigned char* text, const SolverPairLine& layout) {
+  // The slot and the text have room for whole 16-byte copies (the text may
+  // be loaded 16 bytes past its end); the NUL then cuts each token to its
+  // length.
+  auto take = [text](int slot, std::size_t start, std::size_t length) {
+    std::memcpy(tokenSlots.slot[slot], text + start, 16);
     tokenSlots.slot[slot][length] = '\0';
   };
   tokenSlots.highestFilled = kTokenSlotCount;
   take(0, layout.identifierStart, layout.fieldsStart - layout.identifierStart);
   for (std::size_t field = 0; field < kPairFields; ++field) {
     const std::size_t start = layout.fieldsStart + field * kFixedFieldWidth;
-    const std::size_t blanks = line.text[start + 2] == ' ' ? 3 : 2;  // a sign belongs to the token
+    const std::size_t blanks = text[start + 2] == ' ' ? 3 : 2;  // a sign belongs to the token
     take(static_cast<int>(field) + 1, start + blanks, kFixedFieldWidth - blanks);
   }
 }

@@ -44,7 +44,7 @@ struct SolverPairLine {
   std::uint8_t fieldsStart = 0;  // one past the identifier's last digit
 };
 bool isSolverPairLine(const unsigned char* text, std::size_t length, SolverPairLine& layout);
-void parseSolverPairLine(const LineSlot& line, const SolverPairLine& layout);
+void parseSolverPairLine(const unsigned char* text, const SolverPairLine& layout);
 
 // The longest leading decimal number of the text, after leading white space;
 // the exponent letter may be E, e, D or d. Text that does not begin a number

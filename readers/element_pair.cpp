@@ -24,7 +24,9 @@ bool nextElementPair(const PairRules& rules) {
     const LineSlot& candidate = windowSlot(0);
     // The solver's own layout passes every test below; other lines take them.
     SolverPairLine layout;
-    const bool solverLayout = isSolverPairLine(lastLineRead(), candidate.length, layout);
+    const unsigned char* candidateText = lastLineRead();
+    const std::int64_t candidatePlace = bufferPlace();
+    const bool solverLayout = isSolverPairLine(candidateText, candidate.length, layout);
     if (!solverLayout) {
       // End markers are tested on candidates only, before anything else.
       if (containsMarker(candidate, kMaximumMarker)) return false;
@@ -37,7 +39,9 @@ bool nextElementPair(const PairRules& rules) {
     // is tested where the stream holds it, as the candidate was.
     if (!isNumericText(reinterpret_cast<const char*>(lastLineRead()), windowSlot(1).length)) continue;
     if (solverLayout) {
-      parseSolverPairLine(candidate, layout);
+      // From the stream's bytes, unless the second line's read moved them.
+      const bool stayed = bufferPlace() == candidatePlace;
+      parseSolverPairLine(stayed ? candidateText : reinterpret_cast<const unsigned char*>(candidate.text), layout);
     } else {
       parsePairLine(candidate);
     }

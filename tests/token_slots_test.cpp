@@ -123,7 +123,7 @@ TEST(Tokens, SolverPairLinesParseAsTheGeneralParseDoes) {
     parsePairLine(line);
     const TokenSlots general = tokenSlots;
     tokenSlots = TokenSlots{};
-    parseSolverPairLine(line, layout);
+    parseSolverPairLine(reinterpret_cast<const unsigned char*>(line.text), layout);
     for (int token = 1; token <= kTokenSlotCount; ++token)
       EXPECT_STREQ(tokenSlots.token(token), general.token(token)) << "T" << token;
   }
