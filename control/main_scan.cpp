@@ -132,6 +132,18 @@ bool listElementsAndScan() {
   const ScanEnd end = scanAccelerationPart(&witness);
   lineWindow.slotWatch = {};
 
+  const bool linesWhole = lineWindow.piecesCutShort == piecesCutBefore && lineWindow.slotWatchHits == 0;
+  if (end == ScanEnd::EndOfReport && linesWhole && !reportStream.readFailed) {
+    // No stress header, and the listing's search would meet none either
+    // (every line was read whole and tested): the listing finds nothing,
+    // and the main scan after it starts at the report's end.
+    clearFrequencyEntries();
+    realImaginaryForm = formBefore;
+    printElementsTitle();
+    std::printf("\n ref 1 \n");
+    lineCounter = 0;
+    return false;
+  }
   if (end != ScanEnd::StressHeader || !listingWouldEndHere(witness, piecesCutBefore)) {
     // Undone: the passes run as if this scan had not been made.
     clearFrequencyEntries();

@@ -31,8 +31,10 @@ void listBlock() {
 
 }  // namespace
 
+void printElementsTitle() { std::printf("\n\n elements \n"); }
+
 bool listElements() {
-  std::printf("\n\n elements \n");
+  printElementsTitle();
   lineCounter = 0;
   if (!findHeader(kStressHeader)) return false;
   listBlock();
@@ -41,7 +43,7 @@ bool listElements() {
 }
 
 void listElementsAtHeader() {
-  std::printf("\n\n elements \n");
+  printElementsTitle();
   listBlock();
 }
 

@@ -13,4 +13,8 @@ bool listElements();
 // search is left out, and the stream is left after the block's pairs.
 void listElementsAtHeader();
 
+// The pass's title, its first output; all it prints when its search finds
+// no stress header.
+void printElementsTitle();
+
 }  // namespace quarvel

@@ -176,6 +176,10 @@ TEST(ListingModes, ReportsOfEveryShapeGiveTheSameRun) {
            replaced(accelerationBlock(solverReal(20.0), kNodes), "      POINT ID.   CODE      T1             T2             T3\n",
                     kStressHeaderLine) +
            sweep(2)},
+      {"no stress header but among the title lines of a later block",
+       accelerationBlock(solverReal(10.0), kNodes) +
+           replaced(accelerationBlock(solverReal(20.0), kNodes), "      POINT ID.   CODE      T1             T2             T3\n",
+                    kStressHeaderLine + pairLines(kElements[0]))},
       {"a stress header past a line read's length after a record",
        accelerationBlock(solverReal(10.0), kNodes) +
            withoutLastLine(withoutLastLine(accelerationBlock(solverReal(20.0), kNodes))).substr(
