@@ -56,9 +56,9 @@ bool containsMarker(const LineSlot& line, std::string_view marker);
 
 // A line of numbers in solver notation: it holds "E-" or "E+".
 bool isNumericLine(const LineSlot& line);
-// The same test of `length` characters of text: of a line where the report
-// stream holds it, for one, when the copy in its slot has just been made.
+// The same test of `length` characters of text: for a line just read, where
+// the report stream holds it, which is quicker to load than the copy just
+// stored in its slot.
 bool isNumericText(const char* text, std::size_t length);
-
 
 }  // namespace quarvel

@@ -32,8 +32,8 @@ struct ScanWitness {
   // No read of the scan used what an earlier pass left in the window or the
   // token slots: its results are those of a scan after the listing.
   bool independent = true;
-  int advancesInRow = 0;    // window reads since the last read of another kind
-  std::int64_t rowStart = 0;  // the report offset where they began
+  int advancesInRow = 0;  // window reads since the last read of another kind
+  std::int64_t lineStarts[4] = {};  // report offsets of the last four, by lineCounter % 4
 };
 
 enum class ScanEnd { StressHeader, StopMarker, EndOfReport };
@@ -46,7 +46,10 @@ ScanEnd scanAccelerationPart(ScanWitness* witness) {
     if (!advance()) return ScanEnd::EndOfReport;
     const LineSlot& line = windowSlot(3);
     if (containsMarker(line, kStopWarnings) || containsMarker(line, kStopFatalErrors)) return ScanEnd::StopMarker;
-    if (witness != nullptr && witness->advancesInRow++ == 0) witness->rowStart = lineStart;
+    if (witness != nullptr) {
+      ++witness->advancesInRow;
+      witness->lineStarts[lineCounter % 4] = lineStart;
+    }
     if (containsMarker(line, kAccelerationHeader)) {
       if (witness != nullptr && lineCounter < 2) witness->independent = false;  // slot 1 predates the scan
       readAccelerationBlock();
@@ -89,21 +92,25 @@ bool separatePasses() {
 }
 
 // Whether the listing's search from witness.listingStart would end at the
-// header the scan stands on, with the same four lines in the window. It
-// would when, since the scan began:
+// header the scan stands on, with the lines it uses in the window: the
+// frequency line two before the header (slot 1) and the header (slot 3);
+// it reads slot 0 anew and never looks at slot 2. It would when, since the
+// scan began:
 // - every line read ended in a line feed (no line was cut into pieces and
 //   no NUL hid part of one): each place where the marker stands was then
 //   read whole in one line, every line the scan's window took was tested
 //   for it, and no title line read past held it (the watch on readSlot);
-// - the header and the four lines before it were read one after the other
-//   through the window, the first of them at or after where the search
-//   begins: the window's four lines then begin where lines begin, and the
-//   search reads the same four;
+// - the header and the three lines before it were read one after the other
+//   through the window, and the second of them begins where the search
+//   begins or after: the search then reads the same lines from there (the
+//   line feed before it ends a line of the search too);
 // - and the scan's own results owe nothing to an earlier pass, nor was the
 //   report found unreadable on the way.
 bool listingWouldEndHere(const ScanWitness& witness, std::int64_t piecesCutBefore) {
-  return witness.independent && witness.advancesInRow >= 5 && witness.rowStart >= witness.listingStart &&
-         lineWindow.piecesCutShort == piecesCutBefore && lineWindow.slotWatchHits == 0 && !reportStream.readFailed;
+  if (!witness.independent || witness.advancesInRow < 4) return false;
+  const std::int64_t frequencyLineStart = witness.lineStarts[(lineCounter - 2) % 4];  // slot 1's line
+  return frequencyLineStart >= witness.listingStart && lineWindow.piecesCutShort == piecesCutBefore &&
+         lineWindow.slotWatchHits == 0 && !reportStream.readFailed;
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // The run driver. See run_driver.h.
 //
 // The dialogue, in order: banner and credit line, the report name, the axis,
-// the node count pass, the reference node, the element list pass, the main
-// scan (which hands acceleration blocks to their reader and the first stress
-// header to the stress collection pass), the closing diagnostic, the checks
-// that the run found something to write, and the transfer files.
+// the node count pass, the reference node, the element list pass and the
+// main scan (main_scan: the scan hands acceleration blocks to their reader
+// and the first stress header to the stress collection pass), the closing
+// diagnostic, the checks that the run found something to write, and the
+// transfer files.
 //
 // Standard output carries the dialogue, byte for byte the same whatever the
 // answers' source; reasons, warnings and the closing summary go to standard

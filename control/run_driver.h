@@ -1,5 +1,5 @@
 // The run driver: the command line, the console dialogue, the fixed order
-// of the passes, the main scan and the checks before the files are written.
+// of the passes and the checks before the files are written.
 #pragma once
 
 #include <span>

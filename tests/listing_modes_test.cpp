@@ -201,22 +201,25 @@ TEST(ListingModes, ReportsOfEveryShapeGiveTheSameRun) {
 // that throw a line read or a header search off.
 TEST(ListingModes, RandomReportsGiveTheSameRun) {
   std::mt19937 random(17);
+  // The first strays are ordinary lines; the rest cut lines, hide markers,
+  // put headers and records where no block has them, or stop the scan.
+  constexpr std::size_t kWholeLineStrays = 5;
   const std::vector<std::string> strays = {
       " \n",
       "junk line\n",
+      "     AT FREQUENCY 5.0\n",
+      kMaximumLine,
+      pairLines(kElements[1]),
       std::string(250, 'y') + "\n",
       std::string(199 - 10, '-') + kStressHeaderLine,
       std::string("x\0y", 3) + kStressHeaderLine,
       kStressHeaderLine,
       kAccelerationHeaderLine,
-      "     AT FREQUENCY 5.0\n",
-      kMaximumLine,
-      pairLines(kElements[1]),
       nodeRecordLines(kNodes[1]),
       "   1 1 0.5 0.5\n",
       "     TOTAL FATAL ERRORS\n",
   };
-  for (int report = 0; report < 150; ++report) {
+  for (int report = 0; report < 200; ++report) {
     std::string text;
     for (int piece = static_cast<int>(random() % 12); piece >= 0; --piece) {
       const double frequency = 5.0 * static_cast<double>(random() % 8);
@@ -225,11 +228,17 @@ TEST(ListingModes, RandomReportsGiveTheSameRun) {
         case 1: text += accelerationBlock(solverReal(frequency), kNodes); break;
         case 2:
         case 3: text += stressBlock(solverReal(frequency), kElements, random() % 4 != 0); break;
-        default: text += strays[random() % (report % 10 == 0 ? strays.size() : strays.size() - 1)]; break;
+        default: {
+          // Half the reports keep to whole lines; a stop marker (the last
+          // stray) comes into one report in ten.
+          const std::size_t kinds = report % 2 == 0 ? kWholeLineStrays : strays.size() - (report % 10 == 1 ? 0 : 1);
+          text += strays[random() % kinds];
+          break;
+        }
       }
     }
     if (random() % 5 == 0) text = withCrLf(text);
-    if (random() % 4 == 0 && !text.empty()) text.resize(random() % text.size());  // cut anywhere
+    if (report % 2 == 1 && random() % 4 == 0 && !text.empty()) text.resize(random() % text.size());  // cut anywhere
     SCOPED_TRACE(report);
     expectSameRuns(text, random() % 3 == 0 ? "2" : "1");
     if (HasFailure()) {
