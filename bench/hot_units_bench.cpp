@@ -100,7 +100,7 @@ void BM_PairParse(benchmark::State& state) {
   const LineSlot line = slotOf(kPairLine);
   for (auto _ : state) {
     parsePairLine(line);
-    benchmark::DoNotOptimize(integerValue(tokenSlots.token(1)) + realValue(tokenSlots.token(8)));
+    benchmark::DoNotOptimize(integerValue(tokenSlots.view(1)) + realValue(tokenSlots.view(8)));
   }
 }
 BENCHMARK(BM_PairParse);

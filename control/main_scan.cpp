@@ -185,8 +185,10 @@ bool listElementsAndScan() {
   realImaginaryForm = formAfterScan || formFromListing;
   // The slots this scan's parses filled hold their values over the
   // listing's, as when the scan parses after the listing.
-  for (int slot = 0; slot < tokensAtHeader.highestFilled; ++slot)
+  for (int slot = 0; slot < tokensAtHeader.highestFilled; ++slot) {
     std::memcpy(tokenSlots.slot[slot], tokensAtHeader.slot[slot], kTokenSlotSize);
+    tokenSlots.length[slot] = tokensAtHeader.length[slot];
+  }
   lineWindow = windowAtHeader;
   lineCounter = linesAtHeader;
   seekReport(afterHeader);

@@ -82,6 +82,7 @@ void parseTokens(const LineSlot& line, int count) {
     if (length <= 16 && start + 16 <= kLineSlotPadded) std::memcpy(tokenSlots.slot[k], line.text + start, 16);
     else std::memcpy(tokenSlots.slot[k], line.text + start, length);
     tokenSlots.slot[k][length] = '\0';
+    tokenSlots.length[k] = static_cast<std::uint8_t>(length);
   }
 }
 
@@ -124,6 +125,7 @@ void parseSolverPairLine(const unsigned char* text, const SolverPairLine& layout
   auto take = [text](int slot, std::size_t start, std::size_t length) {
     std::memcpy(tokenSlots.slot[slot], text + start, 16);
     tokenSlots.slot[slot][length] = '\0';
+    tokenSlots.length[slot] = static_cast<std::uint8_t>(length);
   };
   tokenSlots.highestFilled = kTokenSlotCount;
   take(0, layout.identifierStart, layout.fieldsStart - layout.identifierStart);
@@ -155,8 +157,8 @@ std::int32_t integerValue(std::string_view text) {
   return saturatedInt32(negative, magnitude);
 }
 
-double blockFrequency() { return realValue(tokenSlots.token(7)); }
-std::int32_t pairIdentifier() { return integerValue(tokenSlots.token(1)); }
-double pairStress() { return realValue(tokenSlots.token(8)); }
+double blockFrequency() { return realValue(tokenSlots.view(7)); }
+std::int32_t pairIdentifier() { return integerValue(tokenSlots.view(1)); }
+double pairStress() { return realValue(tokenSlots.view(8)); }
 
 }  // namespace quarvel

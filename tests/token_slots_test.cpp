@@ -125,7 +125,7 @@ TEST(Tokens, SolverPairLinesParseAsTheGeneralParseDoes) {
     tokenSlots = TokenSlots{};
     parseSolverPairLine(reinterpret_cast<const unsigned char*>(line.text), layout);
     for (int token = 1; token <= kTokenSlotCount; ++token)
-      EXPECT_STREQ(tokenSlots.token(token), general.token(token)) << "T" << token;
+      EXPECT_EQ(tokenSlots.view(token), general.view(token)) << "T" << token;
   }
   EXPECT_GT(taken, 500);  // both outcomes are exercised
   EXPECT_GT(refused, 500);
