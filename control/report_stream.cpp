@@ -597,6 +597,14 @@ bool skipFixedWidthReals() {
   constexpr std::size_t kRowBytes = kFixedWidthRealsPerLine * kFixedFieldWidth;
   constexpr std::size_t kWanted = kRowBytes + 64;  // the row, its end and some white space before it
   if (reportAvailable() < kWanted) refillReport(kWanted);
+  // Most often the position is where the first field begins (right after
+  // a record's code): the run is checked there before the white space is
+  // looked for, which is where the same run would begin.
+  const unsigned char* position = reportStream.position;
+  if (*position == ' ' && reportAvailable() > kRowBytes && isFixedFieldRun(position, kFixedWidthRealsPerLine)) {
+    reportStream.position = position + kRowBytes;
+    return true;
+  }
   const unsigned char* q = pastWhiteSpace(reportStream.position);
   const unsigned char* start = q - (*q == '-' || *q == '+' ? 2 : 3);  // the field's two or three blanks
   // The run's end must lie in the buffer; its loads may reach the padding.
