@@ -105,6 +105,20 @@ void BM_PairParse(benchmark::State& state) {
 }
 BENCHMARK(BM_PairParse);
 
+// The same line taken as the solver's layout: recognised, its tokens copied
+// from their places, then converted.
+void BM_SolverPairLine(benchmark::State& state) {
+  const std::size_t length = std::char_traits<char>::length(kPairLine);
+  std::string padded = std::string(kPairLine) + std::string(16, '\0');  // a line may be loaded 16 bytes past its end
+  const auto* text = reinterpret_cast<const unsigned char*>(padded.data());
+  for (auto _ : state) {
+    SolverPairLine layout;
+    if (isSolverPairLine(text, length, layout)) parseSolverPairLine(text, layout);
+    benchmark::DoNotOptimize(integerValue(tokenSlots.view(1)) + realValue(tokenSlots.view(8)));
+  }
+}
+BENCHMARK(BM_SolverPairLine);
+
 void BM_RecordRead(benchmark::State& state) {
   ScratchReport report(kRecord, 100000);
   std::size_t records = 0;
