@@ -23,8 +23,6 @@ namespace {
 
 ListingMode listingMode = ListingMode::AlongTheMainScan;
 
-constexpr int kFrequencyToken = 7;  // T7: a block's frequency
-
 // What the main scan's reads of the acceleration part were like, as far as
 // the listing made at its stress header depends on them.
 struct ScanWitness {

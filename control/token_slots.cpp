@@ -157,7 +157,7 @@ std::int32_t integerValue(std::string_view text) {
   return saturatedInt32(negative, magnitude);
 }
 
-double blockFrequency() { return realValue(tokenSlots.view(7)); }
+double blockFrequency() { return realValue(tokenSlots.view(kFrequencyToken)); }
 std::int32_t pairIdentifier() { return integerValue(tokenSlots.view(1)); }
 double pairStress() { return realValue(tokenSlots.view(8)); }
 

@@ -59,6 +59,7 @@ std::int32_t integerValue(std::string_view text);
 
 // The tokens that carry meaning, by name:
 // a block's frequency, T7 after the frequency line's parse;
+inline constexpr int kFrequencyToken = 7;
 double blockFrequency();
 // an element's identifier, T1 after a pair line's parse, and its stress, T8.
 std::int32_t pairIdentifier();

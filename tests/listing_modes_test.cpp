@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "control/main_scan.h"
+#include "control/report_stream.h"
 #include "control/run_driver.h"
 #include "tests/report_builder.h"
 
@@ -195,6 +196,17 @@ TEST(ListingModes, ReportsOfEveryShapeGiveTheSameRun) {
     expectSameRuns(c.report);
     expectSameRuns(c.report, "2");
   }
+}
+
+// The listing reads a first stress block without its MAXIMUM line on
+// through the blocks after it, past the read buffer; the main scan then
+// returns to its header, which is no longer buffered.
+TEST(ListingModes, ListingThatReadsFarAheadGivesTheSameRun) {
+  std::string report;
+  for (int b = 1; b <= 40; ++b) report += accelerationBlock(solverReal(10.0 * b), kNodes);
+  for (int b = 1; report.size() < 3 * kReportBufferSize; ++b)
+    report += stressBlock(solverReal(10.0 * (b % 40 + 1)), kElements, false);
+  expectSameRuns(report);
 }
 
 // Reports put together at random from blocks, stray lines and the pieces

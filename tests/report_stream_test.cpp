@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -200,6 +201,33 @@ TEST(ReportStream, RewindStartsOverAfterTheEnd) {
   rewindReport();
   ASSERT_EQ(readReportLine(line, length), 2);
   EXPECT_STREQ(line, "a\n");
+}
+
+// Offsets taken while reading a report three buffers long, then returned to
+// in another order: each time the reads go on with the line that followed,
+// whether the offset is still buffered or must be read again.
+TEST(ReportStream, SeekReturnsToAnOffsetTaken) {
+  std::string text;
+  for (int i = 0; text.size() < 3 * kReportBufferSize; ++i) text += "line " + std::to_string(i) + "\n";
+  ReportText file(text);
+  char line[kLineReadSpace];
+  std::size_t length = 0;
+  std::vector<std::pair<std::int64_t, std::string>> marks;  // offset, the line read there
+  for (int i = 0;; ++i) {
+    const std::int64_t offset = reportOffset();
+    if (readReportLine(line, length) < 0) break;
+    if (i % 9973 == 0 || i % 9973 == 1) marks.emplace_back(offset, line);
+  }
+  ASSERT_GT(marks.size(), 6u);
+  EXPECT_EQ(reportOffset(), static_cast<std::int64_t>(text.size()));
+  std::mt19937 random(3);
+  std::shuffle(marks.begin(), marks.end(), random);
+  for (const auto& [offset, expected] : marks) {
+    seekReport(offset);
+    EXPECT_EQ(reportOffset(), offset);
+    ASSERT_GE(readReportLine(line, length), 0);
+    EXPECT_EQ(std::string(line), expected) << "at offset " << offset;
+  }
 }
 
 }  // namespace
