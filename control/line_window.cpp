@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "control/report_stream.h"
 
 namespace quarvel {
@@ -52,6 +56,22 @@ bool containsMarker(const LineSlot& line, std::string_view marker) {
 bool isNumericLine(const LineSlot& line) { return isNumericText(line.text, line.length); }
 
 bool isNumericText(const char* text, std::size_t length) {
+  static_assert(sizeof(LineSlot) >= kLineSlotSize + 16, "a slot's last loads stay in the slot");
+#if defined(__SSE2__)
+  // 16 bytes at a time: where an E stands, and where a sign stands one
+  // byte later (the byte after each block is looked at on its own).
+  const __m128i capitalE = _mm_set1_epi8('E'), minus = _mm_set1_epi8('-'), plus = _mm_set1_epi8('+');
+  for (std::size_t offset = 0; offset + 1 < length; offset += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + offset));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + offset + 1));
+    const __m128i sign = _mm_or_si128(_mm_cmpeq_epi8(next, minus), _mm_cmpeq_epi8(next, plus));
+    auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(block, capitalE), sign)));
+    const std::size_t left = length - 1 - offset;  // places whose next byte is in the text
+    if (left < 16) found &= (1u << left) - 1;
+    if (found != 0) return true;
+  }
+  return false;
+#else
   const char* p = text;
   const char* end = text + length;
   while (end - p >= 2) {
@@ -61,6 +81,7 @@ bool isNumericText(const char* text, std::size_t length) {
     if (*p == '-' || *p == '+') return true;
   }
   return false;
+#endif
 }
 
 }  // namespace quarvel

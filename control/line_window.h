@@ -58,7 +58,8 @@ bool containsMarker(const LineSlot& line, std::string_view marker);
 bool isNumericLine(const LineSlot& line);
 // The same test of `length` characters of text: for a line just read, where
 // the report stream holds it, which is quicker to load than the copy just
-// stored in its slot.
+// stored in its slot. Up to 16 bytes past the text may be loaded: a slot's
+// padding, or the stream's next bytes or padding.
 bool isNumericText(const char* text, std::size_t length);
 
 }  // namespace quarvel

@@ -1,6 +1,8 @@
 // The line read, the window shift and the line tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,24 @@ TEST(LineTests, MarkersAndNumericLines) {
     LineSlot slot = lineOf(c.line);
     EXPECT_EQ(containsMarker(slot, "MAXIMUM"), c.hasMaximum);
     EXPECT_EQ(isNumericLine(slot), c.numeric);
+  }
+}
+
+// The test reads whole 16-byte blocks: an E and its sign on either side of
+// a block's end, at the text's last byte, or past it must count as the text
+// says, at every length a line can have.
+TEST(LineTests, NumericTestAtEveryPlaceAndLength) {
+  std::mt19937 random(9);
+  const std::string alphabet = "E+-x ";
+  for (int i = 0; i < 20000; ++i) {
+    std::string text(1 + random() % (kLineSlotSize - 1), 'x');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    const bool expected = text.find("E+") != std::string::npos || text.find("E-") != std::string::npos;
+    LineSlot slot = lineOf(text);
+    std::fill(slot.text + slot.length, slot.text + kLineSlotPadded, '+');  // past the text: signs
+    SCOPED_TRACE(text);
+    ASSERT_EQ(isNumericLine(slot), expected);
+    ASSERT_EQ(isNumericText(slot.text, slot.length), expected);
   }
 }
 
