@@ -234,9 +234,11 @@ int readReportLine(char* dest, std::size_t& textLength) {
   for (std::size_t offset = 0; offset < span; offset += 16) {
     __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + offset));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + offset), block);
+    const __m128i isFeed = _mm_cmpeq_epi8(block, feed), isNul = _mm_cmpeq_epi8(block, zero);
+    if (_mm_movemask_epi8(_mm_or_si128(isFeed, isNul)) == 0) continue;  // the common block: neither
     unsigned inLine = span - offset >= 16 ? 0xFFFFu : (1u << (span - offset)) - 1;
-    auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, feed))) & inLine;
-    auto nuls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, zero))) & inLine;
+    auto feeds = static_cast<unsigned>(_mm_movemask_epi8(isFeed)) & inLine;
+    auto nuls = static_cast<unsigned>(_mm_movemask_epi8(isNul)) & inLine;
     if (nuls != 0 && nul == span) nul = offset + static_cast<std::size_t>(std::countr_zero(nuls));
     if (feeds != 0) {
       length = offset + static_cast<std::size_t>(std::countr_zero(feeds)) + 1;
