@@ -62,6 +62,11 @@ ScanEnd scanAccelerationPart(ScanWitness* witness) {
   }
 }
 
+// The line between the listing and the main scan.
+void printMainScanStart() {
+  std::printf("\n ref 1 \n");  // the frequency table is empty: only the main scan fills it
+}
+
 void printWindowEcho() {
   std::printf("\n0 %s", windowSlot(0).text);
   std::printf("\n1 %s", windowSlot(1).text);
@@ -84,7 +89,7 @@ void finishMainScan(ScanEnd end) {
 // The two passes one after the other, from where the node count pass stopped.
 bool separatePasses() {
   const bool stressBlockFound = listElements();
-  std::printf("\n ref 1 \n");  // the frequency table is empty: only the main scan fills it
+  printMainScanStart();
   finishMainScan(scanAccelerationPart(nullptr));
   return stressBlockFound;
 }
@@ -145,7 +150,7 @@ bool listElementsAndScan() {
     clearFrequencyEntries();
     realImaginaryForm = formBefore;
     printElementsTitle();
-    std::printf("\n ref 1 \n");
+    printMainScanStart();
     lineCounter = 0;
     return false;
   }
@@ -177,7 +182,7 @@ bool listElementsAndScan() {
     clearFrequencyEntries();
     realImaginaryForm = formBefore || formFromListing;
     lineCounter = 0;
-    std::printf("\n ref 1 \n");
+    printMainScanStart();
     return true;
   }
   realImaginaryForm = formAfterScan || formFromListing;
@@ -190,7 +195,7 @@ bool listElementsAndScan() {
   lineWindow = windowAtHeader;
   lineCounter = linesAtHeader;
   seekReport(afterHeader);
-  std::printf("\n ref 1 \n");
+  printMainScanStart();
   finishMainScan(ScanEnd::StressHeader);
   return true;
 }
