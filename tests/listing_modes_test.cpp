@@ -16,26 +16,19 @@
 #include <fstream>
 #include <map>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "control/main_scan.h"
 #include "control/report_stream.h"
 #include "control/run_driver.h"
+#include "tests/os_support.h"
 #include "tests/report_builder.h"
 
 namespace quarvel::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurpFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // One run's output, with the run's folder in messages taken out.
 struct RunRecord {
@@ -83,13 +76,13 @@ RunRecord runWith(ListingMode mode, const std::string& report, const char* node)
   close(savedErrors);
   fs::current_path(home);
 
-  run.output = slurpFile(folder / "out.txt");
-  run.errors = slurpFile(folder / "err.txt");
+  run.output = slurp(folder / "out.txt");
+  run.errors = slurp(folder / "err.txt");
   for (std::size_t at; (at = run.errors.find(folder.string())) != std::string::npos;)
     run.errors.replace(at, folder.string().size(), "FOLDER");
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
-    if (name.ends_with("_stressHH.dat")) run.files[name] = slurpFile(entry.path());
+    if (name.ends_with("_stressHH.dat")) run.files[name] = slurp(entry.path());
   }
   fs::remove_all(folder);
   return run;
@@ -121,12 +114,6 @@ std::string replaced(std::string text, const std::string& what, const std::strin
 
 std::string withoutLastLine(const std::string& text) {  // the text ends in a line feed
   return text.substr(0, text.rfind('\n', text.size() - 2) + 1);
-}
-
-std::string withCrLf(const std::string& text) {
-  std::string result;
-  for (char c : text) result += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return result;
 }
 
 // Reports where the listing can be made at the main scan's header, and

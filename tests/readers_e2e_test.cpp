@@ -40,15 +40,6 @@ std::string fileSection(const std::string& out) {
   return out.substr(out.find(" \n", at) + 2);
 }
 
-std::string crlf(const std::string& text) {
-  std::string result;
-  for (char c : text) {
-    if (c == '\n') result += '\r';
-    result += c;
-  }
-  return result;
-}
-
 // What the node count pass prints for a first block with these records.
 std::string nodeEcho(const std::vector<long>& ids, const std::string& header = kAccelerationHeaderLine) {
   std::string text = "\n\n nodes \n\n " + header + " \n";
@@ -68,7 +59,7 @@ std::string elementEcho(const std::vector<long>& ids, const std::string& header 
 std::string windowEcho(const std::string& frequencyToken, bool carriageReturns = false) {
   std::string above = blockPreamble(frequencyToken);
   std::string header = kStressHeaderLine;
-  if (carriageReturns) above = crlf(above), header = crlf(header);
+  if (carriageReturns) above = withCrLf(above), header = withCrLf(header);
   std::string text;
   std::size_t start = 0;
   for (char slot : {'0', '1', '2'}) {
@@ -643,10 +634,10 @@ TEST(ReadersAccelerationBlock, RecordsAcrossTheEndOfAReadPiece) {
 // All three readers on carriage-return line ends: the values are the same,
 // and every echoed report line carries its carriage return.
 TEST(ReadersLineEnds, CarriageReturnLineEnds) {
-  RunOutcome run = runOnReport(crlf(typicalReport()), "report.rpt\n3\n1\n");
+  RunOutcome run = runOnReport(withCrLf(typicalReport()), "report.rpt\n3\n1\n");
   const std::string expected =
-      openingDialogue() + nodeEcho({1, 2, 3}, crlf(kAccelerationHeaderLine)) + kNodePrompt +
-      elementEcho({101, 102}, crlf(kStressHeaderLine)) + kRefOne + windowEcho("0.000000E+00", true) + kRefTwo +
+      openingDialogue() + nodeEcho({1, 2, 3}, withCrLf(kAccelerationHeaderLine)) + kNodePrompt +
+      elementEcho({101, 102}, withCrLf(kStressHeaderLine)) + kRefOne + windowEcho("0.000000E+00", true) + kRefTwo +
       "21 \n" + fileMessages({101, 102});
   EXPECT_EQ(run.output, expected);
   expectTypicalTransferFiles(run);

@@ -106,4 +106,13 @@ std::string typicalTransferFile(long element) {
                        {"2.0000e+001", "5.9598e+005", "8.0000e+000", "4.0000e+000"}});
 }
 
+std::string withCrLf(const std::string& text) {
+  std::string result;
+  for (char c : text) {
+    if (c == '\n') result += '\r';
+    result += c;
+  }
+  return result;
+}
+
 }  // namespace quarvel::test

@@ -53,6 +53,9 @@ std::string typicalReport(const std::string& firstFrequency = "0.000000E+00");
 // first frequency is refused: rows for 10 Hz and 20 Hz.
 std::string typicalTransferFile(long element);
 
+// The text with each line feed written as CR LF.
+std::string withCrLf(const std::string& text);
+
 // "%14.6E" of a value: the solver's notation.
 std::string solverReal(double value);
 

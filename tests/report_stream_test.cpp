@@ -239,19 +239,6 @@ namespace {
 // The stream's offset from the start of its buffer: where a read stopped.
 std::ptrdiff_t streamOffset() { return reportStream.position - reportStream.buffer; }
 
-// A line of six reals in the solver's 15-byte fields, as node records have.
-std::string fixedWidthLine(std::mt19937& random) {
-  std::uniform_real_distribution<double> value(-9.9, 9.9);
-  std::uniform_int_distribution<int> exponent(-30, 30);
-  std::string line;
-  for (int k = 0; k < 6; ++k) {
-    char field[32];
-    std::snprintf(field, sizeof field, " %14.6E", value(random) * std::pow(10.0, exponent(random)));
-    line += field;
-  }
-  return line;
-}
-
 // Passing over six fields at once must end exactly where six formatted
 // reads end, and refuse whatever they would read otherwise: records in the
 // solver's layout, then the same with one byte changed, dropped or added.
@@ -260,17 +247,10 @@ TEST(FormattedRead, SixFixedWidthRealsAtOnceMatchSixReads) {
   const std::string replacements = " -+Ee.0159x\n\t\r";
   int taken = 0, refused = 0;
   for (int i = 0; i < 1000; ++i) {
-    std::string text = (i % 3 == 0 ? "\n                     " : "") + fixedWidthLine(random);
+    std::string text = (i % 3 == 0 ? "\n                     " : "") + solverRealFields(random, kFixedWidthRealsPerLine);
     const std::string tails[] = {"\n", " 7\n", "5\n", "", "E+01\n", ".5\n"};
     text += tails[random() % std::size(tails)];
-    if (i % 4 != 0) {  // one change somewhere
-      std::size_t at = random() % text.size();
-      switch (random() % 3) {
-        case 0: text[at] = replacements[random() % replacements.size()]; break;
-        case 1: text.erase(at, 1); break;
-        default: text.insert(at, 1, replacements[random() % replacements.size()]); break;
-      }
-    }
+    if (i % 4 != 0) changeOneByte(text, random, replacements);
     SCOPED_TRACE(text);
     std::ptrdiff_t end = -1;  // where six reads end, when all six convert
     {

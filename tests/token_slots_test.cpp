@@ -84,29 +84,14 @@ TEST(Conversions, IntegerValue) {
 // finds: pair lines, then the same with one byte changed, dropped or added.
 TEST(Tokens, SolverPairLinesParseAsTheGeneralParseDoes) {
   std::mt19937 random(3);
-  std::uniform_real_distribution<double> value(-9.9, 9.9);
-  std::uniform_int_distribution<int> exponent(-30, 30);
   const std::string replacements = " -+Ee.09SFMx\t\r\n";
   int taken = 0, refused = 0;
   for (int i = 0; i < 2000; ++i) {
     char identifier[32];
     std::snprintf(identifier, sizeof identifier, "%*u", 1 + static_cast<int>(random() % 14),
                   static_cast<unsigned>(random() % (i % 5 == 0 ? 4000000000u : 100000u)));
-    std::string text = identifier;
-    for (int field = 0; field < 8; ++field) {
-      char real[32];
-      std::snprintf(real, sizeof real, " %14.6E", value(random) * std::pow(10.0, exponent(random)));
-      text += real;
-    }
-    text += i % 7 == 0 ? "\r\n" : "\n";
-    if (i % 3 != 0) {  // one change somewhere
-      std::size_t at = random() % text.size();
-      switch (random() % 3) {
-        case 0: text[at] = replacements[random() % replacements.size()]; break;
-        case 1: text.erase(at, 1); break;
-        default: text.insert(at, 1, replacements[random() % replacements.size()]); break;
-      }
-    }
+    std::string text = identifier + solverRealFields(random, 8) + (i % 7 == 0 ? "\r\n" : "\n");
+    if (i % 3 != 0) changeOneByte(text, random, replacements);
     SCOPED_TRACE(text);
     const LineSlot line = lineOf(text.substr(0, kLineSlotSize - 1));
     SolverPairLine layout;

@@ -7,9 +7,12 @@
 
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -61,6 +64,31 @@ inline LineSlot lineOf(const std::string& text) {
   slot.text[n] = '\0';
   slot.length = static_cast<std::uint8_t>(std::string(slot.text).size());
   return slot;
+}
+
+// `count` reals in the solver's 15-byte fields, as node records and pair
+// lines print them, of random magnitude and sign.
+inline std::string solverRealFields(std::mt19937& random, int count) {
+  std::uniform_real_distribution<double> value(-9.9, 9.9);
+  std::uniform_int_distribution<int> exponent(-30, 30);
+  std::string fields;
+  for (int k = 0; k < count; ++k) {
+    char field[32];
+    std::snprintf(field, sizeof field, " %14.6E", value(random) * std::pow(10.0, exponent(random)));
+    fields += field;
+  }
+  return fields;
+}
+
+// One change somewhere in `text`: a byte replaced by, or a byte inserted
+// from, `replacements`, or a byte dropped.
+inline void changeOneByte(std::string& text, std::mt19937& random, const std::string& replacements) {
+  const std::size_t at = random() % text.size();
+  switch (random() % 3) {
+    case 0: text[at] = replacements[random() % replacements.size()]; break;
+    case 1: text.erase(at, 1); break;
+    default: text.insert(at, 1, replacements[random() % replacements.size()]); break;
+  }
 }
 
 }  // namespace quarvel::test
