@@ -101,7 +101,7 @@ bool isSolverPairLine(const unsigned char* text, std::size_t length, SolverPairL
   std::size_t i = 0;
   while (i < length && text[i] == ' ') ++i;
   const std::size_t identifierStart = i;
-  while (i < length && text[i] >= '0' && text[i] <= '9') ++i;
+  while (i < length && isDigit(static_cast<char>(text[i]))) ++i;
   const std::size_t digits = i - identifierStart;
   // The fields, then LF or CR LF and nothing more.
   const std::size_t end = i + kPairFieldBytes;
