@@ -1,42 +1,56 @@
 # Installation and packages. `cmake --install` puts the programs, the plot
-# command and the README in their usual places; CPack makes a Debian package
-# on Linux and a zip of the .exe files and the README for Windows.
+# command, their manual pages, the README with its pictures and the examples
+# in their usual places; CPack makes a Debian package on Linux and a zip for
+# Windows: the .exe files, the examples, the manual pages as text, the README,
+# a read-me-first text and the licence in one folder.
 # Included last from the top-level CMakeLists.txt.
 include(GNUInstallDirs)
+include(${CMAKE_CURRENT_LIST_DIR}/man_pages.cmake)
+
+# The example that the packages ship and the Windows read-me-first runs.
+set(QUARVEL_EXAMPLE_REPORT plate.rpt)
+set(QUARVEL_EXAMPLE_PROFILE plate.asd)
+set(QUARVEL_EXAMPLE_RANDOM_OPTIONS "--allowable 5e6 --sn 6,1e44 --duration 120")
 
 if(WIN32)
-  # A portable zip: the programs and the README side by side.
+  # A portable zip: the programs and their documents side by side.
   set(QUARVEL_INSTALL_BINDIR .)
   set(QUARVEL_INSTALL_DOCDIR .)
+  set(QUARVEL_INSTALL_MANDIR manual)
 else()
   set(QUARVEL_INSTALL_BINDIR ${CMAKE_INSTALL_BINDIR})
   set(QUARVEL_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/quarvel)
+  set(QUARVEL_INSTALL_MANDIR ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
-install(TARGETS quarvel RUNTIME DESTINATION ${QUARVEL_INSTALL_BINDIR})
+install(TARGETS quarvel quarvel-random RUNTIME DESTINATION ${QUARVEL_INSTALL_BINDIR})
 install(FILES README.md DESTINATION ${QUARVEL_INSTALL_DOCDIR})
-if(NOT WIN32)
-  install(PROGRAMS tools/quarvel-plot DESTINATION ${QUARVEL_INSTALL_BINDIR})  # a bash script
-  install(FILES docs/transfer.png DESTINATION ${QUARVEL_INSTALL_DOCDIR}/docs)  # the README shows it
+install(FILES examples/${QUARVEL_EXAMPLE_REPORT} examples/${QUARVEL_EXAMPLE_PROFILE}
+        DESTINATION ${QUARVEL_INSTALL_DOCDIR}/examples)
+install(DIRECTORY docs/ DESTINATION ${QUARVEL_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.png" PATTERN "*.md")  # the README shows and links them
+if(QUARVEL_MAN_PAGES)
+  install(FILES ${QUARVEL_MAN_PAGES} DESTINATION ${QUARVEL_INSTALL_MANDIR})
 endif()
-
-# Companion programs join the packages when their targets exist. The check
-# runs at the end of the top-level directory, after every target is defined,
-# wherever the targets are added.
-function(quarvel_install_companions)
-  foreach(program quarvel-random)
-    if(TARGET ${program})
-      install(TARGETS ${program} RUNTIME DESTINATION ${QUARVEL_INSTALL_BINDIR})
-    endif()
-  endforeach()
-endfunction()
-cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL quarvel_install_companions)
+if(WIN32)
+  configure_file(packaging/windows-readme.txt ${PROJECT_BINARY_DIR}/README-FIRST.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt COPYONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/README-FIRST.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
+else()
+  install(PROGRAMS tools/quarvel-plot DESTINATION ${QUARVEL_INSTALL_BINDIR})  # a bash script
+  # Debian's places for the licence and the changelog, the latter compressed without a time stamp.
+  install(FILES packaging/copyright DESTINATION ${QUARVEL_INSTALL_DOCDIR})
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/changelog.gz
+    COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/packaging/changelog > ${PROJECT_BINARY_DIR}/changelog.gz
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog VERBATIM)
+  add_custom_target(changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz)
+  install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${QUARVEL_INSTALL_DOCDIR})
+endif()
 
 set(CPACK_PACKAGE_NAME quarvel)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "Transfer functions of bar stresses from a complex frequency response report")
-set(CPACK_PACKAGE_CONTACT "quarvel developers <quarvel@localhost>")
+    "transfer functions of bar stresses from a complex frequency response report")
+set(CPACK_PACKAGE_CONTACT "quarvel maintainers <maintainers@quarvel.org>")
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
 set(CPACK_STRIP_FILES ON)
 
@@ -48,9 +62,24 @@ else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # quarvel_1.0_amd64.deb
   set(CPACK_DEBIAN_PACKAGE_SECTION science)
-  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-      "quarvel reads the text report of a complex frequency-response run and writes\none transfer file per bar element. quarvel-plot draws those files with gnuplot.")
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS gnuplot-nox)  # for quarvel-plot
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  # CPack indents each line of the long description and makes an empty line " .".
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [=[
+Stress engineers' post-processing of a finite-element solver's complex
+frequency-response report, for random vibration analysis.
+
+quarvel reads the report's acceleration of a reference node and the stresses
+of its bar elements at every frequency, and writes one transfer file per
+element: the squared stress per g of base acceleration against frequency.
+
+quarvel-random multiplies the transfer files by an input acceleration
+spectral density (a profile file or a built-in test profile) and gives each
+element's RMS and 3-sigma stress, margin of safety and fatigue damage by the
+narrow-band, Steinberg and Dirlik methods, in a table, a CSV file and a
+picture.
+
+quarvel-plot draws the transfer files with gnuplot.]=])
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS gnuplot-nox)  # for quarvel-plot and quarvel-random's picture
   find_program(QUARVEL_DPKG_SHLIBDEPS dpkg-shlibdeps)
   if(QUARVEL_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the libraries the programs link, at the versions built against

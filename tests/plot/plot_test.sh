@@ -394,6 +394,18 @@ check "install hint: $out" grep -q 'install gnuplot: apt-get install gnuplot-nox
 check "no png written" [ ! -e "$d/transfer.png" ]
 
 # ---------------------------------------------------------------------------
+current="command line"
+run_plot --version
+check "--version status 0 (got $rc)" [ "$rc" -eq 0 ]
+check "--version text: $out" [ "$out" = "quarvel-plot 1.0" ]
+run_plot --help
+check "--help status 0 (got $rc)" [ "$rc" -eq 0 ]
+check "--help names the options: $out" grep -q -- '-h, --help' <<< "$out"
+run_plot "$work/three" "$work/three"
+check "two directories: status 2 (got $rc)" [ "$rc" -eq 2 ]
+check "two directories: the usage: $out" grep -q '^usage: quarvel-plot \[DIR\]$' <<< "$out"
+
+# ---------------------------------------------------------------------------
 
 if [ "$failures" -gt 0 ]; then
     printf '%d of %d checks failed\n' "$failures" "$checks"
