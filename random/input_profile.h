@@ -3,13 +3,23 @@
 // power law), as test specifications mean it; below the first and above the
 // last breakpoint it is 0.
 //
-// A profile file holds one "frequency_Hz g2_per_Hz" pair per line (spaces,
-// tabs or a comma between them). "#" starts a comment that runs to the end
-// of the line; blank lines are allowed. Frequencies are finite, above 0 and
-// strictly increasing; densities are finite and above 0; at least two
-// breakpoints. Lines may end in LF or CR LF.
+// A profile file is written as test specifications write one, a line each
+// (spaces, tabs or a comma between the words):
+//   20 0.026              a breakpoint: frequency in Hz, density in g^2/Hz
+//   50-800 0.16           a flat band between two breakpoints
+//   20-50 +6dB/oct        a slope between two breakpoints ("+6 dB/oct" too)
+//   overall 14.1 grms     the overall level the other lines should give
+// "#" starts a comment that runs to the end of the line; blank lines are
+// allowed. Lines go up in frequency: a band starts at or above the end of
+// the line before it, a breakpoint lies above the one before it. Where both
+// ends of a slope have a level, the levels govern and the slope is only
+// checked against them (published tables round both: within 0.5 dB over
+// the band); where one end has none, the slope gives it. Frequencies and
+// densities are finite and above 0; at least two breakpoints. The overall
+// level is a check, not a scale. Lines may end in LF or CR LF.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,10 +32,18 @@ struct Breakpoint {
   double density;    // g^2/Hz
 };
 
+// An "overall X grms" line: the level the profile should give.
+struct StatedOverall {
+  double grms;
+  std::size_t line;
+};
+
 struct InputProfile {
   std::string name;                // a built-in name, or the file as given
   bool builtIn = false;
   std::vector<Breakpoint> points;  // at least two, frequencies increasing
+  double levelDb = 0.0;            // the shift applied to the densities as written
+  std::optional<StatedOverall> statedOverall = std::nullopt;  // an "overall" line
 
   double lowest() const { return points.front().frequency; }
   double highest() const { return points.back().frequency; }
@@ -40,6 +58,20 @@ struct InputProfile {
   // The overall level: the square root of the integral over the band.
   double grms() const;
 };
+
+// The profile with every density times 10^(dB / 10): "+3dB" doubles the
+// mean square to within 0.25 % (10^0.3 = 1.995), as published tables round it.
+InputProfile shiftedBy(InputProfile profile, double db);
+
+// The warning when the profile's overall level lies more than 3 % from the
+// one its "overall" line states (compared before any shift); else empty.
+std::string overallNote(const InputProfile& profile);
+
+// A level shift written "+3dB", "-1.5dB" or "2dB" (a "dB" of any case).
+std::optional<double> parseLevel(std::string_view word);
+
+// "+3 dB", "-1.5 dB": a level shift as the console writes it.
+std::string levelText(double db);
 
 // A profile, or the message that says what is wrong with it.
 struct ProfileLoad {

@@ -30,7 +30,7 @@ std::string invalid(const std::string& option, const std::string& value, const s
 std::string usageText() {
   std::string builtIns;
   for (const std::string& name : builtInProfileNames()) builtIns += (builtIns.empty() ? "" : ", ") + name;
-  return "usage: quarvel-random --asd PROFILE [--allowable S] [--sn k,C --duration SECONDS] [--top N] [DIR]\n"
+  return "usage: quarvel-random --asd PROFILE [--level dB] [--allowable S] [--sn k,C --duration SECONDS] [--top N] [DIR]\n"
          "\n"
          "Random vibration response of every <id>_stressHH.dat transfer file in DIR\n"
          "(default: the current directory) to an input acceleration spectral density:\n"
@@ -39,7 +39,10 @@ std::string usageText() {
          "\n"
          "  --asd PROFILE       the input profile (required): a file of breakpoints,\n"
          "                      one 'frequency_Hz g2_per_Hz' pair per line, log-log\n"
-         "                      between them, or a built-in profile: " + builtIns + "\n"
+         "                      between them (also 'f1-f2 density', 'f1-f2 +NdB/oct' and\n"
+         "                      'overall X grms' lines), or a built-in profile: " + builtIns + "\n"
+         "  --level dB          a level shift of the profile, e.g. +3dB: every density\n"
+         "                      times 10^(dB/10)\n"
          "  --allowable S       allowable stress: margin of safety S / (3 sigma) - 1\n"
          "  --sn k,C            S-N curve N = C S^-k, S the stress amplitude; with\n"
          "  --duration SECONDS  the exposure time, gives the Miner damage by the\n"
@@ -51,7 +54,7 @@ std::string usageText() {
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
   ParsedOptions parsed;
   Options& o = parsed.options;
-  bool haveProfile = false, haveAllowable = false, haveSn = false, haveDuration = false, haveTop = false;
+  bool haveProfile = false, haveLevel = false, haveAllowable = false, haveSn = false, haveDuration = false, haveTop = false;
   bool haveDirectory = false, optionsEnded = false;
   auto fail = [&](std::string message) {
     parsed.error = std::move(message);
@@ -82,6 +85,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     }
     bool* seen = nullptr;
     if (name == "--asd") seen = &haveProfile;
+    else if (name == "--level") seen = &haveLevel;
     else if (name == "--allowable") seen = &haveAllowable;
     else if (name == "--sn") seen = &haveSn;
     else if (name == "--duration") seen = &haveDuration;
@@ -96,6 +100,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     if (name == "--asd") {
       if (value.empty()) return fail("--asd needs a profile");
       o.profile = value;
+    } else if (name == "--level") {
+      std::optional<double> db = parseLevel(value);
+      if (!db) return fail(invalid(name, value, "a level in dB, e.g. +3dB or -1.5dB"));
+      o.levelDb = *db;
     } else if (name == "--allowable") {
       o.allowable = positive(value);
       if (!o.allowable) return fail(invalid(name, value, "a stress above 0"));

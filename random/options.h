@@ -1,5 +1,5 @@
 // The command line of quarvel-random:
-//   quarvel-random --asd PROFILE [--allowable S] [--sn k,C --duration SECONDS] [--top N] [DIR]
+//   quarvel-random --asd PROFILE [--level dB] [--allowable S] [--sn k,C --duration SECONDS] [--top N] [DIR]
 // Every option also takes the form --option=VALUE; "--" ends the options.
 #pragma once
 
@@ -15,6 +15,7 @@ namespace quarvel::random {
 struct Options {
   std::string profile;                // --asd: a built-in name or a file
   std::string directory = ".";        // DIR
+  double levelDb = 0.0;               // --level: the shift of the profile's densities
   std::optional<double> allowable;    // --allowable
   std::optional<SnCurve> sn;          // --sn, always with duration
   std::optional<double> duration;     // --duration, seconds

@@ -86,7 +86,7 @@ int runRandom(const Options& options, std::FILE* out, std::FILE* err) {
     std::fprintf(err, "quarvel-random: %s\n", load.error.c_str());
     return 2;
   }
-  const InputProfile& profile = *load.profile;
+  const InputProfile profile = shiftedBy(std::move(*load.profile), options.levelDb);
   const fs::path dir = options.directory;
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) {
@@ -109,6 +109,7 @@ int runRandom(const Options& options, std::FILE* out, std::FILE* err) {
   std::fprintf(out, " quarvel-random: random vibration response of the transfer files in %s\n\n",
                options.directory.c_str());
   printProfile(out, profile);
+  if (std::string note = overallNote(profile); !note.empty()) std::fprintf(out, "%s\n", note.c_str());
   std::fprintf(out, "\n");
   for (const std::string& name : odd) std::fprintf(out, " skipped %s: the element id is not an integer\n", name.c_str());
 

@@ -37,6 +37,9 @@ bool byRms(const ElementResult& x, const ElementResult& y) {
 
 void printProfile(std::FILE* out, const InputProfile& profile) {
   std::fprintf(out, " input profile %s%s\n", profile.name.c_str(), profile.builtIn ? " (built in)" : "");
+  if (profile.levelDb != 0.0)
+    std::fprintf(out, " level %s: every density x %s\n", levelText(profile.levelDb).c_str(),
+                 numberText(std::pow(10.0, profile.levelDb / 10.0), "%.4g").c_str());
   std::fprintf(out, "   frequency (Hz)   density (g^2/Hz)\n");
   for (const Breakpoint& p : profile.points)
     std::fprintf(out, "   %14s   %16s\n", numberText(p.frequency, "%g").c_str(), numberText(p.density, "%g").c_str());

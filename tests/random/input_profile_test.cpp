@@ -82,6 +82,110 @@ TEST(RandomInputProfile, MalformedFilesNameTheLineAndWhatIsWrong) {
   EXPECT_EQ(errorOf("\n20 0.1\n# end\n"), "p.asd line 2: the only breakpoint; a profile needs at least two");
 }
 
+// The published tables as they print them, levels and slopes both, and
+// with the slopes alone: the built-in breakpoints to the tables' rounding.
+TEST(RandomInputProfile, PublishedTablesWithTheirSlopesGiveTheBuiltInBreakpoints) {
+  const struct {
+    const char* builtIn;
+    const char* table;
+    double rounding;  // half a unit of the table's last digit
+  } cases[] = {
+      {"gevs-qual", "20 0.026\n20-50 +6 dB/oct\n50-800 0.16\n800-2000 -6 dB/oct\n2000 0.026\noverall 14.1 grms\n", 0.0},
+      {"gevs-qual", "20-50 +6dB/oct\n50-800 0.16\n800-2000 -6dB/oct\n", 0.0005},
+      {"gevs-accept", "20 0.013\n20-50 +6dB/oct\n50-800 0.08\n800-2000 -6dB/oct\n2000 0.013\noverall 10.0 Grms\n", 0.0},
+      {"gevs-accept", "20-50 +6dB/oct\n50-800 0.08\n800-2000 -6dB/oct\n", 0.0005},
+      {"navmat", "20-80 +3dB/oct\n80-350 0.04\n350-2000 -3dB/oct\noverall 6.06 grms\n", 0.0005},
+      {"navmat", "20 0.01\n20-80 +3dB/octave\n80 0.04\n350 0.04\n350-2000 -3dB/oct\n2000 0.007\n", 0.0},
+  };
+  for (const auto& c : cases) {
+    const InputProfile table = parsed(c.table);
+    const InputProfile builtIn = *builtInProfile(c.builtIn);
+    ASSERT_EQ(table.points.size(), builtIn.points.size()) << c.table;
+    for (std::size_t n = 0; n < table.points.size(); ++n) {
+      EXPECT_EQ(table.points[n].frequency, builtIn.points[n].frequency) << c.table;
+      EXPECT_NEAR(table.points[n].density, builtIn.points[n].density, c.rounding) << c.table;
+    }
+    EXPECT_EQ(overallNote(table), "") << c.table;
+  }
+  // A slope alone gives the level from the rounded one at its other end:
+  // 0.16 / 10^(6 log2(2.5) / 10) = 0.025761, which the table rounds to 0.026.
+  EXPECT_NEAR(parsed("20-50 +6dB/oct\n50-800 0.16\n").points[0].density, 0.0257610242, 1e-10);
+}
+
+TEST(RandomInputProfile, SlopesAtEitherEndInTheMiddleAndInAChain) {
+  // +3 dB/oct doubles per octave, -6 dB/oct quarters.
+  InputProfile p = parsed("10-40 +3dB/oct\n40-160 0.04\n160-320 -6dB/oct\n");
+  ASSERT_EQ(p.points.size(), 4u);
+  EXPECT_NEAR(p.points[0].density, 0.04 / std::pow(10.0, 0.6), 1e-15);
+  EXPECT_NEAR(p.points[3].density, 0.04 / std::pow(10.0, 0.6), 1e-15);
+  // In the middle, between two stated levels: checked, the levels kept.
+  p = parsed("10 0.01\n10-40 +3dB/oct\n40-160 0.04\n");
+  EXPECT_EQ(p.points[0].density, 0.01);
+  EXPECT_EQ(p.points[1].density, 0.04);
+  // A chain of slopes takes the one level along: 100 Hz, then 50, then 25.
+  p = parsed("25-50 +6dB/oct\n50-100 -3dB/oct\n100 0.02\n");
+  ASSERT_EQ(p.points.size(), 3u);
+  EXPECT_NEAR(p.points[1].density, 0.02 * std::pow(10.0, 0.3), 1e-15);
+  EXPECT_NEAR(p.points[0].density, 0.02 * std::pow(10.0, 0.3) / std::pow(10.0, 0.6), 1e-15);
+  // Bands with a gap between them: log-log across it, as between breakpoints.
+  p = parsed("20-50 0.01\n100-200 0.04\n");
+  EXPECT_EQ(p.points.size(), 4u);
+  EXPECT_NEAR(p.densityAt(70.7106781186548), 0.02, 1e-12);
+}
+
+TEST(RandomInputProfile, SpecificationLinesThatCannotBeResolvedNameTheLine) {
+  const struct {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"20-50 +6dB/oct\n80 0.1\n100 0.1\n",
+       "p.asd line 1: the slope +6 dB/oct from 20 to 50 Hz has a level at neither end: give the density at 20 or 50 Hz"},
+      {"20 0.026\n20-50 +3dB/oct\n50-800 0.16\n",
+       "p.asd line 2: the slope +3 dB/oct from 20 to 50 Hz gives +3.97 dB over its band, but the levels at its ends "
+       "(0.026 and 0.16 g^2/Hz) give +7.89 dB: more than 0.5 dB apart"},
+      {"20-60 0.1\n50-800 0.16\n", "p.asd line 2: the band 50-800 Hz overlaps the band 20-60 Hz (line 1)"},
+      {"50-800 0.16\n20-50 +6dB/oct\n",
+       "p.asd line 2: the band 20-50 Hz comes before the band 50-800 Hz (line 1): write the bands in increasing frequency"},
+      {"20 0.1\n60 0.1\n50-800 0.16\n",
+       "p.asd line 3: the band 50-800 Hz starts below the previous breakpoint, 60 Hz (line 2)"},
+      {"20-60 0.1\n50 0.16\n", "p.asd line 2: the frequency 50 is below the end of the band 20-60 Hz (line 1)"},
+      {"20-50 0.1\n50-80 0.2\n", "p.asd line 2: the level 0.2 at 50 Hz differs from line 1's 0.1 g^2/Hz"},
+      {"50-20 0.1\n", "p.asd line 1: the band 50-20 does not go up: 20 is not above 50"},
+      {"20-x 0.1\n", "p.asd line 1: the band '20-x' is not two frequencies above 0 in Hz, such as 20-50"},
+      {"20-50 +6dB\n", "p.asd line 1: '+6dB' is neither a density in g^2/Hz nor a slope such as +6dB/oct"},
+      {"20-50 0\n", "p.asd line 1: the density must be finite and above 0, found 0"},
+      {"20-50 x dB/oct\n", "p.asd line 1: the slope 'x' is not a number of dB/oct"},
+      {"20 1\n50 1\noverall 3\n", "p.asd line 3: expected 'overall X grms' with X above 0"},
+      {"overall 1 grms\n20 1\n50 1\noverall 2 grms\n", "p.asd line 4: a second overall level (the first is on line 1)"},
+      {"overall 1 grms\n", "p.asd: no breakpoint; a profile needs at least two"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(errorOf(c.text), c.error) << c.text;
+  // 1e-3-like exponents are numbers, not bands.
+  EXPECT_EQ(parsed("2e1-5e1 1e-2\n").points[1].frequency, 50.0);
+}
+
+TEST(RandomInputProfile, OverallIsACheckAndTheLevelShiftIsExact) {
+  InputProfile p = parsed("20-2000 0.01\noverall 4.45 grms\n");  // sqrt(19.8) = 4.4497
+  EXPECT_EQ(overallNote(p), "");
+  p = parsed("20-2000 0.01\noverall 4 grms\n");
+  EXPECT_EQ(overallNote(p), " p.asd line 2: the profile gives 4.45 Grms, 11.2% above the overall 4 Grms stated (more "
+                            "than 3%); the densities are not scaled to it");
+  // The shift keeps the check on the profile as written.
+  EXPECT_EQ(overallNote(shiftedBy(parsed("20-2000 0.01\noverall 4.45 grms\n"), 3.0)), "");
+  const InputProfile gevs = *builtInProfile("gevs-accept");
+  const InputProfile up = shiftedBy(gevs, 3.0);
+  EXPECT_NEAR(up.meanSquare(0, 1e4) / gevs.meanSquare(0, 1e4), std::pow(10.0, 0.3), 1e-14);
+  EXPECT_EQ(up.levelDb, 3.0);
+  EXPECT_EQ(parseLevel("+3dB"), 3.0);
+  EXPECT_EQ(parseLevel("-1.5dB"), -1.5);
+  EXPECT_EQ(parseLevel("6db"), 6.0);
+  EXPECT_FALSE(parseLevel("3").has_value());
+  EXPECT_FALSE(parseLevel("dB").has_value());
+  EXPECT_FALSE(parseLevel("infdB").has_value());
+  EXPECT_EQ(levelText(3.0), "+3 dB");
+  EXPECT_EQ(levelText(-1.5), "-1.5 dB");
+}
+
 TEST(RandomInputProfile, LoadPrefersTheBuiltInNameAndReportsUnreadableFiles) {
   ProfileLoad builtIn = loadProfile("navmat");
   ASSERT_TRUE(builtIn.profile.has_value());

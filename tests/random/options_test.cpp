@@ -28,6 +28,10 @@ TEST(RandomOptions, TheProfileAloneAndEveryOption) {
   EXPECT_EQ(p.options.duration, 120.0);
   EXPECT_EQ(p.options.top, 3u);
 
+  p = parse({"--asd", "x", "--level", "-1.5dB"});
+  EXPECT_EQ(p.error, "");
+  EXPECT_EQ(p.options.levelDb, -1.5);
+
   p = parse({"--asd", "x", "--", "-odd-dir"});
   EXPECT_EQ(p.error, "");
   EXPECT_EQ(p.options.directory, "-odd-dir");
@@ -65,6 +69,8 @@ TEST(RandomOptions, BadOptionsAndValuesSayWhatIsWrong) {
       {{"--asd", "a", "--sn", "6,1e25", "--duration", "0"},
        "invalid value '0' for --duration: a time in seconds above 0"},
       {{"--asd", "a", "--top", "0"}, "invalid value '0' for --top: a whole number of rows above 0"},
+      {{"--asd", "a", "--level", "3"}, "invalid value '3' for --level: a level in dB, e.g. +3dB or -1.5dB"},
+      {{"--asd", "a", "--level=+3dB", "--level", "1dB"}, "--level given twice"},
       {{"--asd", "a", "--top", "2.5"}, "invalid value '2.5' for --top: a whole number of rows above 0"},
       {{"--asd", "a", "--top", ""}, "invalid value '' for --top: a whole number of rows above 0"},
   };
