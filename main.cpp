@@ -11,8 +11,10 @@
 #include <span>
 
 #include "control/run_driver.h"
+#include "control/utf8_console.h"
 
 int main(int argc, char** argv) {
+  quarvel::useUtf8Console();
   if (argc < 2) return quarvel::runAnalysis();  // argc may even be 0
   const char* const* arguments = argv + 1;
   return quarvel::runAnalysis(std::span<const char* const>(arguments, static_cast<std::size_t>(argc - 1)));

@@ -9,6 +9,7 @@
 
 #include "random/text_input.h"
 #include "random/power_law.h"
+#include "random/utf8_path.h"
 
 namespace quarvel::random {
 
@@ -351,7 +352,7 @@ const std::vector<std::string>& builtInProfileNames() {
 ProfileLoad loadProfile(const std::string& nameOrPath) {
   if (std::optional<InputProfile> builtIn = builtInProfile(nameOrPath)) return {std::move(builtIn), {}};
   std::string text;
-  if (!readWholeFile(nameOrPath, text)) return {std::nullopt, "cannot read the profile " + nameOrPath};
+  if (!readWholeFile(pathOf(nameOrPath), text)) return {std::nullopt, "cannot read the profile " + nameOrPath};
   return parseProfile(text, nameOrPath);
 }
 

@@ -15,10 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "control/utf8_console.h"
 #include "random/options.h"
 #include "random/random_run.h"
 
 int main(int argc, char** argv) {
+  quarvel::useUtf8Console();
   using namespace quarvel::random;
   const ParsedOptions parsed = parseOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   if (!parsed.error.empty()) {

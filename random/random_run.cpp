@@ -15,6 +15,7 @@
 #include "random/spectral_moments.h"
 #include "random/text_input.h"
 #include "random/transfer_reader.h"
+#include "random/utf8_path.h"
 
 namespace quarvel::random {
 
@@ -38,7 +39,7 @@ bool listTransferFiles(const fs::path& dir, std::vector<TransferFile>& files, st
   fs::directory_iterator entries(dir, ec);
   if (ec) return false;
   for (const fs::directory_entry& entry : entries) {
-    const std::string name = entry.path().filename().string();
+    const std::string name = textOf(entry.path().filename());
     if (name.size() < 13 || name.compare(name.size() - 13, 13, "_stressHH.dat") != 0) continue;
     if (entry.is_directory(ec)) continue;
     if (std::optional<long long> id = elementIdOf(name)) files.push_back({name, *id, entry.path()});
@@ -87,7 +88,7 @@ int runRandom(const Options& options, std::FILE* out, std::FILE* err) {
     return 2;
   }
   const InputProfile profile = shiftedBy(std::move(*load.profile), options.levelDb);
-  const fs::path dir = options.directory;
+  const fs::path dir = pathOf(options.directory);
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) {
     std::fprintf(err, "quarvel-random: not a directory: %s\n", options.directory.c_str());

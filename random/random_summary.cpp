@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "random/text_input.h"
+#include "random/utf8_path.h"
 
 namespace quarvel::random {
 
@@ -116,7 +117,7 @@ fs::path findOnPath(const std::string& program) {
     if (!entry.empty()) {
       for (const std::string& name : names) {
         std::error_code ignored;
-        const fs::path candidate = fs::path(std::string(entry)) / name;
+        const fs::path candidate = pathOf(entry) / name;
         if (fs::is_regular_file(candidate, ignored)) return candidate;
       }
     }
@@ -176,7 +177,7 @@ std::string pictureScript(const fs::path& png, const std::vector<Curve>& curves,
     return std::string(number);
   };
   add("set terminal pngcairo size 1200,800 enhanced font ',11'");
-  add("set output " + gnuplotQuoted(png.string()));
+  add("set output " + gnuplotQuoted(textOf(png)));
   add("set encoding utf8");
   add("set logscale x");
   add("set autoscale xfix");
@@ -245,11 +246,11 @@ bool drawPicture(const fs::path& gnuplot, const fs::path& png, const std::vector
     std::ofstream out(script, std::ios::binary);
     out << pictureScript(drawn, curves, title, profile);
     out.close();
-    if (!out) error = "cannot write the gnuplot script " + script.string();
+    if (!out) error = "cannot write the gnuplot script " + textOf(script);
   }
   if (error.empty()) {
     std::string command =
-        shellQuoted(gnuplot.string()) + " " + shellQuoted(script.string()) + " > " + shellQuoted(log.string()) + " 2>&1";
+        shellQuoted(textOf(gnuplot)) + " " + shellQuoted(textOf(script)) + " > " + shellQuoted(textOf(log)) + " 2>&1";
 #ifdef _WIN32
     command = "\"" + command + "\"";  // cmd /c strips one pair of quotes
 #endif

@@ -73,11 +73,11 @@ std::wstring quoted(const std::wstring& argument) {
   return text;
 }
 
-std::wstring wide(const std::string& text) {  // in the code page the child's argv comes in
+std::wstring wide(const std::string& text) {  // UTF-8, the code page the programs' manifests give them
   if (text.empty()) return {};
-  int size = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring result(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), result.data(), size);
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size);
   return result;
 }
 
