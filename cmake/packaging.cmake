@@ -7,10 +7,12 @@
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/man_pages.cmake)
 
-# The example that the packages ship and the Windows read-me-first runs.
-set(QUARVEL_EXAMPLE_REPORT plate.rpt)
-set(QUARVEL_EXAMPLE_PROFILE plate.asd)
-set(QUARVEL_EXAMPLE_RANDOM_OPTIONS "--allowable 5e6 --sn 6,1e44 --duration 120")
+# The example that the Windows read-me-first runs, with the allowable and
+# S-N curve of the README's run.
+set(QUARVEL_EXAMPLE_REPORT bracket.rpt)
+set(QUARVEL_EXAMPLE_PROFILE bracket.asd)
+set(QUARVEL_EXAMPLE_RANDOM_OPTIONS "--allowable 25000 --sn 6.5,1e34 --duration 120")
+file(GLOB QUARVEL_EXAMPLES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.rpt ${PROJECT_SOURCE_DIR}/examples/*.asd)
 
 if(WIN32)
   # A portable zip: the programs and their documents side by side.
@@ -25,8 +27,7 @@ endif()
 
 install(TARGETS quarvel quarvel-random RUNTIME DESTINATION ${QUARVEL_INSTALL_BINDIR})
 install(FILES README.md DESTINATION ${QUARVEL_INSTALL_DOCDIR})
-install(FILES examples/${QUARVEL_EXAMPLE_REPORT} examples/${QUARVEL_EXAMPLE_PROFILE}
-        DESTINATION ${QUARVEL_INSTALL_DOCDIR}/examples)
+install(FILES ${QUARVEL_EXAMPLES} DESTINATION ${QUARVEL_INSTALL_DOCDIR}/examples)
 install(DIRECTORY docs/ DESTINATION ${QUARVEL_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.png" PATTERN "*.md")  # the README shows and links them
 if(QUARVEL_MAN_PAGES)
   install(FILES ${QUARVEL_MAN_PAGES} DESTINATION ${QUARVEL_INSTALL_MANDIR})
