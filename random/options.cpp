@@ -1,6 +1,7 @@
 // The command line. See options.h.
 #include "random/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -25,12 +26,69 @@ std::string invalid(const std::string& option, const std::string& value, const s
   return "invalid value '" + value + "' for " + option + ": " + wanted;
 }
 
+// The comma-separated fields of `text`.
+std::vector<std::string_view> fields(std::string_view text) {
+  std::vector<std::string_view> out;
+  while (true) {
+    const std::size_t comma = text.find(',');
+    out.push_back(text.substr(0, comma));
+    if (comma == std::string_view::npos) return out;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+std::string methodNames() {
+  std::string names;
+  for (const FatigueMethodName& m : kFatigueMethods) names.append(names.empty() ? "" : ", ").append(m.name);
+  return names;
+}
+
 }  // namespace
+
+std::optional<SnCurve> parseSnCurve(std::string_view text) {
+  const std::vector<std::string_view> parts = fields(text);
+  if (parts.size() < 2 || parts.size() > 4) return std::nullopt;
+  double value[4] = {};
+  for (std::size_t n = 0; n < parts.size(); ++n) {
+    const std::optional<double> v = positive(parts[n]);
+    if (!v) return std::nullopt;
+    value[n] = *v;
+  }
+  SnCurve sn{value[0], value[1]};
+  if (parts.size() >= 3) sn.knee = value[2];
+  if (parts.size() == 4) sn.k2 = value[3];
+  return sn;
+}
+
+std::vector<FatigueMethod> parseMethods(std::string_view text, std::string& error) {
+  std::vector<FatigueMethod> methods;
+  for (std::string_view part : fields(text)) {
+    while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+    if (part == "all") {
+      for (const FatigueMethodName& m : kFatigueMethods)
+        if (std::find(methods.begin(), methods.end(), m.method) == methods.end()) methods.push_back(m.method);
+      continue;
+    }
+    const std::optional<FatigueMethod> method = fatigueMethodNamed(part);
+    if (!method) {
+      error = "unknown method '" + std::string(part) + "' in --methods: the methods are " + methodNames() + ", or all";
+      return {};
+    }
+    if (std::find(methods.begin(), methods.end(), *method) != methods.end()) {
+      error = "method '" + std::string(part) + "' listed twice in --methods";
+      return {};
+    }
+    methods.push_back(*method);
+  }
+  return methods;
+}
 
 std::string usageText() {
   std::string builtIns;
   for (const std::string& name : builtInProfileNames()) builtIns += (builtIns.empty() ? "" : ", ") + name;
-  return "usage: quarvel-random --asd PROFILE [--level dB] [--allowable S] [--sn k,C --duration SECONDS] [--top N] [DIR]\n"
+  return "usage: quarvel-random --asd PROFILE [--level dB] [--allowable S]\n"
+         "                      [--sn CURVE --duration SECONDS [--methods LIST]] [--top N] [DIR]\n"
          "\n"
          "Random vibration response of every <id>_stressHH.dat transfer file in DIR\n"
          "(default: the current directory) to an input acceleration spectral density:\n"
@@ -44,9 +102,14 @@ std::string usageText() {
          "  --level dB          a level shift of the profile, e.g. +3dB: every density\n"
          "                      times 10^(dB/10)\n"
          "  --allowable S       allowable stress: margin of safety S / (3 sigma) - 1\n"
-         "  --sn k,C            S-N curve N = C S^-k, S the stress amplitude; with\n"
-         "  --duration SECONDS  the exposure time, gives the Miner damage by the\n"
-         "                      narrow-band, Steinberg and Dirlik methods\n"
+         "  --sn CURVE          S-N curve in stress amplitude S: k,C for N = C S^-k;\n"
+         "                      k,C,Se for no damage below the amplitude Se;\n"
+         "                      k1,C,Sknee,k2 for a slope k2 below the knee\n"
+         "  --duration SECONDS  the exposure time; with --sn, the Miner damage and\n"
+         "                      the life of each element by each method\n"
+         "  --methods LIST      the fatigue methods, comma-separated, or all:\n"
+         "                      " + methodNames() + "\n"
+         "                      (default: narrowband,steinberg,dirlik,tovo-benasciutti)\n"
          "  --top N             rows of the console table (default 20)\n"
          "  -h, --help          this text\n";
 }
@@ -55,6 +118,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
   ParsedOptions parsed;
   Options& o = parsed.options;
   bool haveProfile = false, haveLevel = false, haveAllowable = false, haveSn = false, haveDuration = false, haveTop = false;
+  bool haveMethods = false;
   bool haveDirectory = false, optionsEnded = false;
   auto fail = [&](std::string message) {
     parsed.error = std::move(message);
@@ -90,6 +154,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     else if (name == "--sn") seen = &haveSn;
     else if (name == "--duration") seen = &haveDuration;
     else if (name == "--top") seen = &haveTop;
+    else if (name == "--methods") seen = &haveMethods;
     else return fail("unknown option '" + arg + "'");
     if (*seen) return fail(name + " given twice");
     *seen = true;
@@ -111,11 +176,13 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       o.duration = positive(value);
       if (!o.duration) return fail(invalid(name, value, "a time in seconds above 0"));
     } else if (name == "--sn") {
-      const std::size_t comma = value.find(',');
-      std::optional<double> k = comma == std::string::npos ? std::nullopt : positive(std::string_view(value).substr(0, comma));
-      std::optional<double> c = comma == std::string::npos ? std::nullopt : positive(std::string_view(value).substr(comma + 1));
-      if (!k || !c) return fail(invalid(name, value, "k,C with both above 0, e.g. 6.0,1e25"));
-      o.sn = SnCurve{*k, *c};
+      o.sn = parseSnCurve(value);
+      if (!o.sn)
+        return fail(invalid(name, value, "k,C or k,C,Se or k1,C,Sknee,k2, each above 0, e.g. 6.0,1e25 or 6,1e25,2e4,10"));
+    } else if (name == "--methods") {
+      std::string error;
+      o.methods = parseMethods(value, error);
+      if (!error.empty()) return fail(error);
     } else {  // --top
       std::size_t top = 0;
       const char* end = value.data() + value.size();
@@ -128,6 +195,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
   if (o.help) return parsed;
   if (!haveProfile) return fail("--asd PROFILE is required");
   if (haveSn != haveDuration) return fail(haveSn ? "--sn needs --duration" : "--duration needs --sn");
+  if (haveMethods && !haveSn) return fail("--methods needs --sn and --duration");
   return parsed;
 }
 

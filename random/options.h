@@ -1,11 +1,15 @@
 // The command line of quarvel-random:
-//   quarvel-random --asd PROFILE [--level dB] [--allowable S] [--sn k,C --duration SECONDS] [--top N] [DIR]
+//   quarvel-random --asd PROFILE [--level dB] [--allowable S]
+//                  [--sn CURVE --duration SECONDS [--methods LIST]] [--top N] [DIR]
+// CURVE is k,C (N = C S^-k), k,C,Se (no damage below the amplitude Se) or
+// k1,C,Sknee,k2 (slope k2 below the knee).
 // Every option also takes the form --option=VALUE; "--" ends the options.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "random/fatigue.h"
@@ -19,6 +23,7 @@ struct Options {
   std::optional<double> allowable;    // --allowable
   std::optional<SnCurve> sn;          // --sn, always with duration
   std::optional<double> duration;     // --duration, seconds
+  std::vector<FatigueMethod> methods = defaultFatigueMethods();  // --methods: the damage columns, in order
   std::size_t top = 20;               // --top: console table rows
   bool help = false;                  // --help or -h
 };
@@ -30,6 +35,11 @@ struct ParsedOptions {
 
 // args: the arguments after the program name.
 ParsedOptions parseOptions(const std::vector<std::string>& args);
+
+// The S-N curve of an --sn value, or what is wrong with it.
+std::optional<SnCurve> parseSnCurve(std::string_view text);
+// The methods of a --methods value; empty with `error` set when it is wrong.
+std::vector<FatigueMethod> parseMethods(std::string_view text, std::string& error);
 
 // The usage text, for --help and after an error.
 std::string usageText();

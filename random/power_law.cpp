@@ -27,7 +27,7 @@ double fromEnds(double logWidth, double ea, double eb, double d) {
 
 }  // namespace
 
-double powerLawMoment(double a, double ya, double b, double yb, int j) {
+double powerLawMoment(double a, double ya, double b, double yb, double j) {
   if (ya == 0.0 && yb == 0.0) return 0.0;
   const double logWidth = std::log(b / a);
   return fromEnds(logWidth, ya * std::pow(a, j + 1), yb * std::pow(b, j + 1),

@@ -11,12 +11,13 @@ namespace quarvel::random {
 // exactly.
 double powerLawAt(double a, double ya, double b, double yb, double f);
 
-// The integral of f^j y(f) from a to b, exact for the power law through
+// The integral of f^j y(f) from a to b, j any real order (the fatigue
+// estimators need m0.75 and m1.5 too), exact for the power law through
 // (a, ya) and (b, yb), 0 <= ya, yb (0 when both are 0; one 0 alone is no
 // power law and is the caller's to avoid). The piece whose integrand is
 // c / f (exponent -1) gives c ln(b / a), with no special case and no loss of
 // digits near it.
-double powerLawMoment(double a, double ya, double b, double yb, int j);
+double powerLawMoment(double a, double ya, double b, double yb, double j);
 
 // The same for every j from 0 to `highest`, into moments[0..highest], with
 // the logarithms shared.

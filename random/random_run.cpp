@@ -176,9 +176,8 @@ int runRandom(const Options& options, std::FILE* out, std::FILE* err) {
   if (options.allowable)
     std::fprintf(out, " margin of safety = %s / (3 sigma) - 1\n", numberText(*options.allowable, "%g").c_str());
   if (options.sn && options.duration)
-    std::fprintf(out, " Miner damage in %s s, S-N curve N = %s S^-%s (S the stress amplitude)\n",
-                 numberText(*options.duration, "%g").c_str(), numberText(options.sn->c, "%g").c_str(),
-                 numberText(options.sn->k, "%g").c_str());
+    std::fprintf(out, " Miner damage in %s s, %s\n", numberText(*options.duration, "%g").c_str(),
+                 snCurveText(*options.sn).c_str());
   if (options.allowable || options.sn) std::fprintf(out, "\n");
 
   std::vector<ElementResult> ranked = results;

@@ -26,6 +26,13 @@ std::string numberText(double value, const char* format) {
   return text;
 }
 
+namespace {
+
+// A method's console column: its title, or a number "%.3e" and a sign.
+int methodWidth(FatigueMethod method) { return std::max(11, static_cast<int>(nameOf(method).title.size())); }
+
+}  // namespace
+
 bool byElement(const ElementResult& x, const ElementResult& y) {
   if (x.id != y.id) return x.id < y.id;
   return x.label < y.label;
@@ -48,6 +55,13 @@ void printProfile(std::FILE* out, const InputProfile& profile) {
                numberText(profile.highest(), "%g").c_str(), numberText(profile.grms(), "%.4g").c_str());
 }
 
+std::string snCurveText(const SnCurve& sn) {
+  std::string text = "S-N curve N = " + numberText(sn.c, "%g") + " S^-" + numberText(sn.k, "%g") + " (S the stress amplitude)";
+  if (!sn.hasKnee()) return text;
+  if (!std::isfinite(sn.k2)) return text + ", no damage below S = " + numberText(sn.knee, "%g");
+  return text + ", slope " + numberText(sn.k2, "%g") + " below the knee at S = " + numberText(sn.knee, "%g");
+}
+
 void printTable(std::FILE* out, const std::vector<ElementResult>& ranked, const Options& options) {
   int labelWidth = 7;
   for (const ElementResult& r : ranked) labelWidth = std::max(labelWidth, static_cast<int>(r.label.size()));
@@ -55,7 +69,8 @@ void printTable(std::FILE* out, const std::vector<ElementResult>& ranked, const 
   std::fprintf(out, "  %*s  %11s  %11s  %9s  %9s", labelWidth, "element", "rms stress", "3 sigma", "nu0 (Hz)",
                "peak (Hz)");
   if (options.allowable) std::fprintf(out, "  %9s", "margin");
-  if (options.sn) std::fprintf(out, "  %11s  %11s  %11s", "narrow-band", "Steinberg", "Dirlik");
+  if (options.sn)
+    for (FatigueMethod m : options.methods) std::fprintf(out, "  %*s", methodWidth(m), std::string(nameOf(m).title).c_str());
   std::fprintf(out, "\n");
 
   const std::size_t shown = std::min(options.top, ranked.size());
@@ -67,19 +82,38 @@ void printTable(std::FILE* out, const std::vector<ElementResult>& ranked, const 
                  numberText(s.peakFrequency, "%.2f").c_str());
     if (r.margin) std::fprintf(out, "  %9s", numberText(*r.margin, "%.3f").c_str());
     if (r.damage)
-      std::fprintf(out, "  %11s  %11s  %11s", numberText(r.damage->narrowBand, "%.3e").c_str(),
-                   numberText(r.damage->steinberg, "%.3e").c_str(), numberText(r.damage->dirlik, "%.3e").c_str());
+      for (FatigueMethod m : options.methods)
+        std::fprintf(out, "  %*s", methodWidth(m), numberText(r.damage->of(m), "%.3e").c_str());
     std::fprintf(out, "\n");
   }
   if (shown < ranked.size())
     std::fprintf(out, "  ... %zu more element%s in random.csv (--top N shows more rows)\n", ranked.size() - shown,
                  ranked.size() - shown == 1 ? "" : "s");
+  if (!options.sn || !options.duration) return;
+
+  // The life of the same rows, in hours: wider than a console beside the damages.
+  std::fprintf(out, "\n life in hours (%s s / damage)\n", numberText(*options.duration, "%g").c_str());
+  std::fprintf(out, "  %*s", labelWidth, "element");
+  for (FatigueMethod m : options.methods) std::fprintf(out, "  %*s", methodWidth(m), std::string(nameOf(m).title).c_str());
+  std::fprintf(out, "\n");
+  for (std::size_t n = 0; n < shown; ++n) {
+    const ElementResult& r = ranked[n];
+    std::fprintf(out, "  %*s", labelWidth, r.label.c_str());
+    for (FatigueMethod m : options.methods) {
+      const double hours = r.damage ? lifeSeconds(r.damage->of(m), *options.duration) / 3600.0 : NAN;
+      std::fprintf(out, "  %*s", methodWidth(m), numberText(hours, "%.3e").c_str());
+    }
+    std::fprintf(out, "\n");
+  }
 }
 
 std::string csvText(const std::vector<ElementResult>& results, const Options& options) {
   std::string text = "element,rms_stress,three_sigma_stress,zero_crossing_hz,peak_rate_hz,peak_hz,peak_response_asd";
   if (options.allowable) text += ",margin_of_safety";
-  if (options.sn) text += ",damage_narrowband,damage_steinberg,damage_dirlik";
+  if (options.sn) {
+    for (FatigueMethod m : options.methods) text.append(",damage_").append(nameOf(m).column);
+    for (FatigueMethod m : options.methods) text.append(",life_").append(nameOf(m).column);
+  }
   text += "\n";
   constexpr const char* kNumber = "%.10g";
   for (const ElementResult& r : results) {
@@ -93,7 +127,8 @@ std::string csvText(const std::vector<ElementResult>& results, const Options& op
     if (options.allowable) column(r.margin.value_or(NAN));
     if (options.sn) {
       const Damage d = r.damage.value_or(Damage{});
-      for (double value : {d.narrowBand, d.steinberg, d.dirlik}) column(value);
+      for (FatigueMethod m : options.methods) column(d.of(m));
+      for (FatigueMethod m : options.methods) column(lifeSeconds(d.of(m), options.duration.value_or(NAN)));
     }
     text += "\n";
   }

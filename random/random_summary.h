@@ -33,7 +33,11 @@ bool byRms(const ElementResult& x, const ElementResult& y);
 // The profile's breakpoints, band and overall level.
 void printProfile(std::FILE* out, const InputProfile& profile);
 
-// The table, in the order given, its first options.top rows.
+// The S-N curve in words, for the console.
+std::string snCurveText(const SnCurve& sn);
+
+// The table, in the order given, its first options.top rows; with --sn,
+// the life of the same rows in hours below it.
 void printTable(std::FILE* out, const std::vector<ElementResult>& ranked, const Options& options);
 
 // random.csv: a header, then one row per element in the order given.

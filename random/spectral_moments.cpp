@@ -73,26 +73,35 @@ void forEachPiece(const Sweep& sweep, const InputProfile& profile, Visit visit) 
   }
 }
 
-// Adds the piece's integrals of f^j R, j = 0, 1, 2, 4.
+// Adds the piece's integrals of f^j R, j = 0, 1, 2, 4, 0.75 and 1.5.
 void addPieceMoments(const Piece& p, SpectralMoments& m) {
   double r[6];
+  double fractional[2];  // orders 0.75 and 1.5
+  constexpr double kOrders[2] = {0.75, 1.5};
   if (!p.linear) {
     powerLawMoments(p.a, p.ha * p.ga, p.b, p.hb * p.gb, 4, r);
+    for (int n = 0; n < 2; ++n) fractional[n] = powerLawMoment(p.a, p.ha * p.ga, p.b, p.hb * p.gb, kOrders[n]);
   } else {
     // |H|^2 = (ha (b - f) + hb (f - a)) / (b - a): with g[j] the integral
     // of f^j G, that of f^j R is (ha (b g[j] - g[j+1]) + hb (g[j+1] - a g[j])) / (b - a).
+    auto lineTimesProfile = [&p](double gj, double gNext) {
+      const double falling = p.ha == 0.0 ? 0.0 : p.ha * (p.b * gj - gNext);
+      const double rising = p.hb == 0.0 ? 0.0 : p.hb * (gNext - p.a * gj);
+      return std::max(0.0, (falling + rising) / (p.b - p.a));
+    };
     double g[6];
     powerLawMoments(p.a, p.ga, p.b, p.gb, 5, g);
-    for (int j = 0; j < 5; ++j) {
-      const double falling = p.ha == 0.0 ? 0.0 : p.ha * (p.b * g[j] - g[j + 1]);
-      const double rising = p.hb == 0.0 ? 0.0 : p.hb * (g[j + 1] - p.a * g[j]);
-      r[j] = std::max(0.0, (falling + rising) / (p.b - p.a));
-    }
+    for (int j = 0; j < 5; ++j) r[j] = lineTimesProfile(g[j], g[j + 1]);
+    for (int n = 0; n < 2; ++n)
+      fractional[n] = lineTimesProfile(powerLawMoment(p.a, p.ga, p.b, p.gb, kOrders[n]),
+                                       powerLawMoment(p.a, p.ga, p.b, p.gb, kOrders[n] + 1.0));
   }
   m.m0 += r[0];
   m.m1 += r[1];
   m.m2 += r[2];
   m.m4 += r[4];
+  m.m075 += fractional[0];
+  m.m15 += fractional[1];
 }
 
 void notePeak(Response& r, double frequency, double density) {

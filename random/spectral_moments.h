@@ -1,5 +1,6 @@
 // The response of one element: R(f) = |H(f)|^2 G(f), the stress spectral
-// density, and its spectral moments m_j, the integrals of f^j R df.
+// density, and its spectral moments m_j, the integrals of f^j R df (j = 0,
+// 1, 2 and 4, and the orders 0.75 and 1.5 of the alpha-0.75 estimator).
 //
 // R exists in the band where both the sweep and the profile do: from the
 // higher of their lowest frequencies to the lower of their highest. The
@@ -23,6 +24,8 @@ struct SpectralMoments {
   double m1 = 0.0;
   double m2 = 0.0;
   double m4 = 0.0;
+  double m075 = 0.0;  // m0.75
+  double m15 = 0.0;   // m1.5
 };
 
 struct Response {

@@ -5,6 +5,8 @@ linear spectrum, and numerical quadrature (mpmath) of the amplitude
 densities for the damages, where the program uses closed forms with the
 gamma function. Not run by the build; run it by hand (needs mpmath) to see
 where the numbers in random_e2e_test.cpp and fatigue_test.cpp come from.
+Every fatigue method on the two peaks comes from fatigue_reference.py,
+which the build runs.
 """
 from fractions import Fraction as F
 
@@ -35,7 +37,7 @@ def damages(m, k, c, t):
     nup = mp.sqrt(m4 / m2)
     rayleigh = lambda s: s / sigma**2 * mp.exp(-s**2 / (2 * sigma**2))
     narrow = nu0 * t / c * mp.quad(lambda s: s**k * rayleigh(s), [0, sigma, 5 * sigma, mp.inf])
-    steinberg = nu0 * t / c * (mp.mpf("0.6831") * sigma**k + mp.mpf("0.2718") * (2 * sigma)**k
+    steinberg = nu0 * t / c * (mp.mpf("0.683") * sigma**k + mp.mpf("0.271") * (2 * sigma)**k
                                + mp.mpf("0.0433") * (3 * sigma)**k)
     gamma = m2 / mp.sqrt(m0 * m4)
     xm = m1 / m0 * mp.sqrt(m2 / m4)
@@ -69,6 +71,30 @@ points = [(f, F(h) * F(4, 100)) for f, h in sweep]
 moments = piecewise_linear_moments(points, (0, 1, 2, 4))
 show("two peaks: moments", {f"m{j}": mp.mpf(v.numerator) / v.denominator for j, v in moments.items()})
 show("two peaks: k = 4, C = 1e20, T = 3600 s", damages(moments, 4, mp.mpf("1e20"), 3600))
+
+
+def piecewise_linear_moment(points, j):
+    """m_j of order j (any real) of a piecewise linear density, by quadrature."""
+    total = mp.mpf(0)
+    for (a, ra), (b, rb) in zip(points, points[1:]):
+        a, b = mp.mpf(a), mp.mpf(b)
+        ra, rb = (mp.mpf(r.numerator) / r.denominator for r in (F(ra), F(rb)))
+        if ra or rb:
+            total += mp.quad(lambda f: f**j * (ra + (rb - ra) * (f - a) / (b - a)), [a, b])
+    return total
+
+
+def every_method(points, sn, t):
+    import fatigue_reference as reference
+    m = {j: piecewise_linear_moment(points, j) for j in reference.ORDERS}
+    return reference.estimators(m, sn, t)[0]
+
+
+if __name__ == "__main__":
+    import fatigue_reference as reference
+    show("two peaks: every method, k = 4, C = 1e20, T = 3600 s", every_method(points, reference.curve(4, "1e20"), 3600))
+    show("two peaks: every method, k = 4, C = 1e20, knee 2500, k2 = 7, T = 3600 s",
+         every_method(points, reference.curve(4, "1e20", 2500, 7), 3600))
 
 # Hand-sized moments for the unit test of the fatigue formulas: two flat
 # blocks, 1 stress^2/Hz from 9 to 11 Hz and 0.25 stress^2/Hz from 95 to 105 Hz.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace quarvel::random {
 namespace {
 
@@ -37,6 +39,36 @@ TEST(RandomOptions, TheProfileAloneAndEveryOption) {
   EXPECT_EQ(p.options.directory, "-odd-dir");
 }
 
+TEST(RandomOptions, TheThreeFormsOfTheCurveAndTheMethods) {
+  ParsedOptions p = parse({"--asd", "a", "--sn", "6,1e25", "--duration", "1"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.options.sn->knee, 0.0);
+  EXPECT_FALSE(p.options.sn->hasKnee());
+  EXPECT_EQ(p.options.methods, defaultFatigueMethods());
+
+  p = parse({"--asd", "a", "--sn", "6,1e25,2.5e4", "--duration", "1", "--methods", "zhao-baker,narrowband"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.options.sn->knee, 2.5e4);
+  EXPECT_TRUE(std::isinf(p.options.sn->k2));
+  EXPECT_EQ(p.options.methods, (std::vector<FatigueMethod>{FatigueMethod::zhaoBaker, FatigueMethod::narrowBand}));
+
+  p = parse({"--asd", "a", "--sn= 5 , 1e20 , 3e4 , 9 ", "--duration", "1", "--methods=all"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.options.sn->k, 5.0);
+  EXPECT_EQ(p.options.sn->c, 1e20);
+  EXPECT_EQ(p.options.sn->knee, 3e4);
+  EXPECT_EQ(p.options.sn->k2, 9.0);
+  ASSERT_EQ(p.options.methods.size(), kFatigueMethods.size());
+  for (std::size_t n = 0; n < kFatigueMethods.size(); ++n) EXPECT_EQ(p.options.methods[n], kFatigueMethods[n].method);
+
+  // all after a name: the rest of the table, each once, after it.
+  p = parse({"--asd", "a", "--sn", "6,1e25", "--duration", "1", "--methods", "alpha075,all"});
+  ASSERT_EQ(p.error, "");
+  ASSERT_EQ(p.options.methods.size(), kFatigueMethods.size());
+  EXPECT_EQ(p.options.methods[0], FatigueMethod::alpha075);
+  EXPECT_EQ(p.options.methods[1], FatigueMethod::narrowBand);
+}
+
 TEST(RandomOptions, HelpNeedsNothingElse) {
   EXPECT_TRUE(parse({"--help"}).options.help);
   EXPECT_EQ(parse({"-h"}).error, "");
@@ -61,9 +93,31 @@ TEST(RandomOptions, BadOptionsAndValuesSayWhatIsWrong) {
       {{"--asd", "a", "--allowable", "inf"}, "invalid value 'inf' for --allowable: a stress above 0"},
       {{"--asd", "a", "--allowable", "5ksi"}, "invalid value '5ksi' for --allowable: a stress above 0"},
       {{"--asd", "a", "--sn", "6", "--duration", "1"},
-       "invalid value '6' for --sn: k,C with both above 0, e.g. 6.0,1e25"},
+       "invalid value '6' for --sn: k,C or k,C,Se or k1,C,Sknee,k2, each above 0, e.g. 6.0,1e25 or 6,1e25,2e4,10"},
       {{"--asd", "a", "--sn", "6,-1", "--duration", "1"},
-       "invalid value '6,-1' for --sn: k,C with both above 0, e.g. 6.0,1e25"},
+       "invalid value '6,-1' for --sn: k,C or k,C,Se or k1,C,Sknee,k2, each above 0, e.g. 6.0,1e25 or 6,1e25,2e4,10"},
+      {{"--asd", "a", "--sn", "6,1e25,0", "--duration", "1"},
+       "invalid value '6,1e25,0' for --sn: k,C or k,C,Se or k1,C,Sknee,k2, each above 0, e.g. 6.0,1e25 or 6,1e25,2e4,10"},
+      {{"--asd", "a", "--sn", "6,1e25,2e4,10,3", "--duration", "1"},
+       "invalid value '6,1e25,2e4,10,3' for --sn: k,C or k,C,Se or k1,C,Sknee,k2, each above 0, e.g. 6.0,1e25 or "
+       "6,1e25,2e4,10"},
+      {{"--asd", "a", "--sn", "6,1e25,,10", "--duration", "1"},
+       "invalid value '6,1e25,,10' for --sn: k,C or k,C,Se or k1,C,Sknee,k2, each above 0, e.g. 6.0,1e25 or "
+       "6,1e25,2e4,10"},
+      {{"--asd", "a", "--sn", "6,1e25", "--duration", "1", "--methods", "dirlik,rainflow"},
+       "unknown method 'rainflow' in --methods: the methods are narrowband, steinberg, dirlik, tovo-benasciutti, "
+       "wirsching-light, zhao-baker, alpha075, or all"},
+      {{"--asd", "a", "--sn", "6,1e25", "--duration", "1", "--methods="},
+       "unknown method '' in --methods: the methods are narrowband, steinberg, dirlik, tovo-benasciutti, "
+       "wirsching-light, zhao-baker, alpha075, or all"},
+      {{"--asd", "a", "--sn", "6,1e25", "--duration", "1", "--methods", "dirlik,Dirlik"},
+       "unknown method 'Dirlik' in --methods: the methods are narrowband, steinberg, dirlik, tovo-benasciutti, "
+       "wirsching-light, zhao-baker, alpha075, or all"},
+      {{"--asd", "a", "--sn", "6,1e25", "--duration", "1", "--methods", "dirlik,zhao-baker,dirlik"},
+       "method 'dirlik' listed twice in --methods"},
+      {{"--asd", "a", "--sn", "6,1e25", "--duration", "1", "--methods", "dirlik", "--methods", "all"},
+       "--methods given twice"},
+      {{"--asd", "a", "--methods", "all"}, "--methods needs --sn and --duration"},
       {{"--asd", "a", "--sn", "6,1e25"}, "--sn needs --duration"},
       {{"--asd", "a", "--duration", "60"}, "--duration needs --sn"},
       {{"--asd", "a", "--sn", "6,1e25", "--duration", "0"},

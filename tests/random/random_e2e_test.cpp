@@ -25,8 +25,18 @@ enum Column : std::size_t {
   kMargin,
   kNarrowBand,
   kSteinberg,
-  kDirlik
+  kDirlik,
+  kTovoBenasciutti,
+  kLifeNarrowBand
 };
+
+// The index of the csv's column `name`, from its header.
+std::size_t columnOf(const std::string& csv, const std::string& name) {
+  const std::string header = "," + csv.substr(0, csv.find('\n')) + ",";
+  const std::size_t at = header.find("," + name + ",");
+  if (at == std::string::npos) return 1000;  // no such column: csvValue gives nan
+  return static_cast<std::size_t>(std::count(header.begin(), header.begin() + static_cast<std::ptrdiff_t>(at) + 1, ',')) - 1;
+}
 
 // |H|^2 = 1 from 10 to 3000 Hz.
 std::string unitTransfer() {
@@ -57,7 +67,8 @@ TEST(RandomEndToEnd, BundledExampleMatchesTheReadme) {
   const std::string& csv = run.written["run/random.csv"];
   EXPECT_EQ(csv.substr(0, csv.find('\n')),
             "element,rms_stress,three_sigma_stress,zero_crossing_hz,peak_rate_hz,peak_hz,peak_response_asd,"
-            "margin_of_safety,damage_narrowband,damage_steinberg,damage_dirlik");
+            "margin_of_safety,damage_narrowband,damage_steinberg,damage_dirlik,damage_tovo_benasciutti,"
+            "life_narrowband,life_steinberg,life_dirlik,life_tovo_benasciutti");
   // Rows in element order; the first column of each.
   EXPECT_EQ(csv.find("\n101,"), csv.find('\n'));
   EXPECT_LT(csv.find("\n101,"), csv.find("\n102,"));
@@ -99,11 +110,33 @@ TEST(RandomEndToEnd, TwoPeakDamagesAgainstTheIndependentScript) {
   EXPECT_NEAR(csvValue(csv, "5", kPeakRate), 338.856480188, 1e-6);
   EXPECT_NEAR(csvValue(csv, "5", kMargin), 10000.0 / (3.0 * 2190.89023002) - 1.0, 1e-8);
   EXPECT_NEAR(csvValue(csv, "5", kNarrowBand) / 1.61486096066, 1.0, 1e-8);
-  EXPECT_NEAR(csvValue(csv, "5", kSteinberg) / 1.72370258941, 1.0, 1e-8);
+  EXPECT_NEAR(csvValue(csv, "5", kSteinberg) / 1.72109862611, 1.0, 1e-8);
   EXPECT_NEAR(csvValue(csv, "5", kDirlik) / 0.963017711511, 1.0, 1e-8);
+  EXPECT_NEAR(csvValue(csv, "5", kTovoBenasciutti) / 0.987959063124, 1.0, 1e-8);
+  EXPECT_NEAR(csvValue(csv, "5", kLifeNarrowBand) / (3600.0 / 1.61486096066), 1.0, 1e-8);
   // The highest density is on the first plateau, from 45 Hz: 4e6 x 0.04.
   EXPECT_EQ(csvValue(csv, "5", kPeakHz), 45.0);
   EXPECT_EQ(csvValue(csv, "5", kPeakAsd), 160000.0);
+
+  // Every method, over a curve with a knee at 2500 and slope 7 below it.
+  run = box.run({"--asd", "flat.asd", "--sn", "4,1e20,2500,7", "--duration", "3600", "--methods", "all"});
+  ASSERT_EQ(run.exitStatus, 0) << run.errors;
+  EXPECT_NE(run.output.find(" Miner damage in 3600 s, S-N curve N = 1e+20 S^-4 (S the stress amplitude), slope 7 "
+                            "below the knee at S = 2500\n"),
+            std::string::npos);
+  const std::string& all = run.written["random.csv"];
+  const struct {
+    const char* column;
+    double damage;
+  } methods[] = {{"narrowband", 1.59811887866},       {"steinberg", 1.67602126199},
+                 {"dirlik", 0.935547208575},          {"tovo_benasciutti", 0.961935093915},
+                 {"wirsching_light", 1.27164147566},  {"zhao_baker", 1.37169297458},
+                 {"alpha075", 1.15608100237}};
+  for (const auto& m : methods) {
+    EXPECT_NEAR(csvValue(all, "5", columnOf(all, std::string("damage_") + m.column)) / m.damage, 1.0, 1e-8) << m.column;
+    EXPECT_NEAR(csvValue(all, "5", columnOf(all, std::string("life_") + m.column)) / (3600.0 / m.damage), 1.0, 1e-8)
+        << m.column;
+  }
 }
 
 TEST(RandomEndToEnd, SkipRulesGiveOneLinePerFile) {

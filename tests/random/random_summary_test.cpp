@@ -53,14 +53,55 @@ TEST(RandomSummary, CsvColumnsFollowTheOptions) {
   options.sn = SnCurve{3.0, 1e9};
   options.duration = 1.0;
   results[0].margin = 0.5;
-  results[0].damage = Damage{1.0 / 3.0, 2.0, 3.0};
+  results[0].damage = Damage{{1.0 / 3.0, 2.0, 3.0, 4.0, 5.0, 6.0, 8.0}};
   results[1].margin = 2.0;
   results[1].damage = Damage{};
+  // The default methods: the damage columns, then the life in seconds.
   EXPECT_EQ(csvText(results, options),
             "element,rms_stress,three_sigma_stress,zero_crossing_hz,peak_rate_hz,peak_hz,peak_response_asd,"
-            "margin_of_safety,damage_narrowband,damage_steinberg,damage_dirlik\n"
-            "-3,2,6,10,10,10,0.8,0.5,0.3333333333,2,3\n"
-            "12,1,3,10,10,10,0.2,2,0,0,0\n");
+            "margin_of_safety,damage_narrowband,damage_steinberg,damage_dirlik,damage_tovo_benasciutti,"
+            "life_narrowband,life_steinberg,life_dirlik,life_tovo_benasciutti\n"
+            "-3,2,6,10,10,10,0.8,0.5,0.3333333333,2,3,4,3,0.5,0.3333333333,0.25\n"
+            "12,1,3,10,10,10,0.2,2,0,0,0,0,inf,inf,inf,inf\n");
+  // --methods: the columns in the order of the list.
+  options.allowable.reset();
+  options.duration = 3600.0;
+  options.methods = {FatigueMethod::alpha075, FatigueMethod::zhaoBaker, FatigueMethod::wirschingLight,
+                     FatigueMethod::narrowBand};
+  results.pop_back();
+  EXPECT_EQ(csvText(results, options),
+            "element,rms_stress,three_sigma_stress,zero_crossing_hz,peak_rate_hz,peak_hz,peak_response_asd,"
+            "damage_alpha075,damage_zhao_baker,damage_wirsching_light,damage_narrowband,"
+            "life_alpha075,life_zhao_baker,life_wirsching_light,life_narrowband\n"
+            "-3,2,6,10,10,10,0.8,8,6,5,0.3333333333,450,600,720,10800\n");
+}
+
+TEST(RandomSummary, TableGivesEachMethodsDamageAndThenTheLifeInHours) {
+  Options options;
+  options.sn = SnCurve{3.0, 1e9};
+  options.duration = 7200.0;
+  options.methods = {FatigueMethod::tovoBenasciutti, FatigueMethod::steinberg};
+  std::vector<ElementResult> r = {element("1", 9.0), element("22", 4.0)};
+  r[0].damage = Damage{{1.0, 0.5, 0.0, 2.0, 0.0, 0.0, 0.0}};
+  r[1].damage = Damage{};
+  EXPECT_EQ(printed(r, options),
+            "  element   rms stress      3 sigma   nu0 (Hz)  peak (Hz)  Tovo-Benasciutti    Steinberg\n"
+            "        1   3.0000e+00   9.0000e+00      10.00      10.00         2.000e+00    5.000e-01\n"
+            "       22   2.0000e+00   6.0000e+00      10.00      10.00         0.000e+00    0.000e+00\n"
+            "\n"
+            " life in hours (7200 s / damage)\n"
+            "  element  Tovo-Benasciutti    Steinberg\n"
+            "        1         1.000e+00    4.000e+00\n"
+            "       22               inf          inf\n");
+}
+
+TEST(RandomSummary, TheCurveInWords) {
+  EXPECT_EQ(snCurveText({6.0, 1e44}), "S-N curve N = 1e+44 S^-6 (S the stress amplitude)");
+  EXPECT_EQ(snCurveText({6.0, 1e44, 2e5}),
+            "S-N curve N = 1e+44 S^-6 (S the stress amplitude), no damage below S = 200000");
+  EXPECT_EQ(snCurveText({6.0, 1e44, 2e5, 10.0}),
+            "S-N curve N = 1e+44 S^-6 (S the stress amplitude), slope 10 below the knee at S = 200000");
+  EXPECT_EQ(snCurveText({6.0, 1e44, 2e5, 6.0}), "S-N curve N = 1e+44 S^-6 (S the stress amplitude)");
 }
 
 TEST(RandomSummary, RmsOrderWithTiesInElementOrder) {

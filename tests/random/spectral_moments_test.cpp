@@ -41,6 +41,8 @@ TEST(RandomSpectralMoments, FlatTimesFlatGivesClosedFormMoments) {
   EXPECT_NEAR(r.moments.m1, 0.5 * (900.0 - 100.0) / 2.0, 1e-10);
   EXPECT_NEAR(r.moments.m2, 0.5 * (27000.0 - 1000.0) / 3.0, 1e-8);
   EXPECT_NEAR(r.moments.m4, 0.5 * (24300000.0 - 100000.0) / 5.0, 1e-4);
+  EXPECT_NEAR(r.moments.m075 / (0.5 * (std::pow(30.0, 1.75) - std::pow(10.0, 1.75)) / 1.75), 1.0, 1e-14);
+  EXPECT_NEAR(r.moments.m15 / (0.5 * (std::pow(30.0, 2.5) - std::pow(10.0, 2.5)) / 2.5), 1.0, 1e-14);
   EXPECT_NEAR(r.zeroCrossingRate(), std::sqrt(r.moments.m2 / 10.0), 1e-12);
   EXPECT_NEAR(r.peakRate(), std::sqrt(r.moments.m4 / r.moments.m2), 1e-12);
   EXPECT_EQ(r.bandLow, 10.0);
@@ -56,6 +58,20 @@ TEST(RandomSpectralMoments, PowerLawOfTheSweepIsKeptAcrossABreakpoint) {
   EXPECT_NEAR(r.moments.m0, (125000.0 - 8000.0) / 300.0, 1e-10);
   EXPECT_EQ(r.peakFrequency, 50.0);
   EXPECT_NEAR(r.peakDensity, 25.0, 1e-12);
+}
+
+TEST(RandomSpectralMoments, FractionalOrdersOfAStraightLineNextToAZero) {
+  // |H|^2 from 0 at 10 Hz to 1 at 20 Hz, a straight line, under G = 1:
+  // R = (f - 10) / 10, m_j = [f^(j+2) / (j+2) - 10 f^(j+1) / (j+1)] / 10 from 10 to 20.
+  const Response r = responseOf(sweepOf({10.0, 20.0}, {0.0, 1.0}), flat(10.0, 20.0, 1.0));
+  auto exact = [](double j) {
+    auto f = [j](double x) { return (std::pow(x, j + 2.0) / (j + 2.0) - 10.0 * std::pow(x, j + 1.0) / (j + 1.0)) / 10.0; };
+    return f(20.0) - f(10.0);
+  };
+  EXPECT_NEAR(r.moments.m0 / exact(0.0), 1.0, 1e-13);
+  EXPECT_NEAR(r.moments.m075 / exact(0.75), 1.0, 1e-13);
+  EXPECT_NEAR(r.moments.m15 / exact(1.5), 1.0, 1e-13);
+  EXPECT_NEAR(r.moments.m4 / exact(4.0), 1.0, 1e-13);
 }
 
 TEST(RandomSpectralMoments, IntegrandOneOverFIsALogarithm) {
