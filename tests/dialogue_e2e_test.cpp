@@ -108,6 +108,7 @@ TEST(Dialogue, UnreadableReportEndsTheRun) {
 #ifdef _WIN32
   GTEST_SKIP() << "permission bits do not deny reading on Windows";
 #endif
+  if (const std::string why = whyNobodyCannotRun(); !why.empty()) GTEST_SKIP() << why;
   Sandbox sandbox;
   sandbox.writeFile("locked.rpt", typicalReport());
   std::filesystem::permissions(sandbox.dir() / "locked.rpt", std::filesystem::perms::none);

@@ -39,7 +39,26 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
   return text;
 }
 
+// The quarvel that runs as nobody, found once: a copy that nobody can reach,
+// removed at the end of the tests.
+struct NobodysProgram {
+  fs::path program;
+  std::string whyNot;
+  NobodysProgram() { program = programForNobody(QUARVEL_BINARY, whyNot); }
+  ~NobodysProgram() {
+    std::error_code ignored;
+    if (!program.empty() && program != fs::path(QUARVEL_BINARY)) fs::remove_all(program.parent_path(), ignored);
+  }
+};
+
+const NobodysProgram& nobodysProgram() {
+  static const NobodysProgram found;
+  return found;
+}
+
 }  // namespace
+
+std::string whyNobodyCannotRun() { return nobodysProgram().whyNot; }
 
 Sandbox::Sandbox() {
   root_ = makeUniqueDirectory("quarvel-e2e-");
@@ -70,8 +89,13 @@ RunOutcome Sandbox::run(const std::string& answers, const RunOptions& options) {
     in << answers;
   }
   RunOutcome outcome;
+  fs::path program = QUARVEL_BINARY;
+  if (options.asNobodyUnderRoot) {
+    program = nobodysProgram().program;
+    if (program.empty()) throw std::runtime_error("quarvel cannot run as nobody: " + whyNobodyCannotRun());
+  }
   outcome.exitStatus =
-      runChild({QUARVEL_BINARY, options.arguments, work_, input, output, errors, {}, options.asNobodyUnderRoot});
+      runChild({program, options.arguments, work_, input, output, errors, {}, options.asNobodyUnderRoot});
   outcome.output = withoutCreditLine(consoleText(slurp(output)));
   outcome.errors = consoleText(slurp(errors));
   std::error_code unresolved;

@@ -22,9 +22,15 @@ struct RunOutcome {
 struct RunOptions {
   std::vector<std::string> arguments;  // after the program name
   // Under root the run is made as the user nobody, to whom file
-  // permissions apply; otherwise as the user running the tests.
+  // permissions apply, with a copy of quarvel that nobody can reach;
+  // otherwise as the user running the tests. A test that sets it first
+  // skips when whyNobodyCannotRun() gives a reason.
   bool asNobodyUnderRoot = false;
 };
+
+// Empty when a run with asNobodyUnderRoot can be made here; otherwise why
+// not, for the test to skip with.
+std::string whyNobodyCannotRun();
 
 // The placeholder that stands for a run's folder in RunOutcome::errors.
 inline constexpr const char* kRunFolder = "<dir>";

@@ -186,6 +186,8 @@ int runChild(const ChildRun& run) {
   return static_cast<int>(status);
 }
 
+fs::path programForNobody(const fs::path& program, std::string&) { return program; }
+
 bool runningUnderWine() {
   HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
@@ -226,6 +228,37 @@ int runChild(const ChildRun& run) {
   int status = 0;
   waitpid(child, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+fs::path programForNobody(const fs::path& program, std::string& whyNot) {
+  if (geteuid() != 0) return program;
+  if (getpwnam("nobody") == nullptr) {
+    whyNot = "the tests run as root and there is no user nobody to run quarvel as";
+    return {};
+  }
+  const fs::path folder = makeUniqueDirectory("quarvel-nobody-");
+  const fs::path copy = folder / program.filename();
+  std::error_code failed;
+  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec, failed);
+  if (!failed) fs::copy_file(program, copy, failed);
+  if (!failed)
+    fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec, failed);
+  if (failed) {
+    fs::remove_all(folder, failed);
+    whyNot = "cannot copy " + program.string() + " to a folder the user nobody can reach";
+    return {};
+  }
+  // The proof: nobody starts the copy. A start that fails exits 127.
+  ChildRun probe{copy, {"--version"}, folder, "/dev/null", "/dev/null", "/dev/null", {}, true};
+  if (runChild(probe) != 0) {
+    fs::remove_all(folder, failed);
+    whyNot = "the user nobody cannot run a program in the temporary directory " +
+             fs::temp_directory_path().string() + " (closed to other users)";
+    return {};
+  }
+  return copy;
 }
 
 bool runningUnderWine() { return false; }

@@ -37,6 +37,15 @@ struct ChildRun {
 // be started at all.
 int runChild(const ChildRun& run);
 
+// A program that a child run with asNobodyUnderRoot can start. Under root
+// on POSIX: a copy of `program` in a fresh folder of mode 0755 in the
+// temporary directory, since the build folder may lie in a private one (a
+// clone in a folder of mode 0700, or in root's home) that nobody cannot
+// pass through. Empty, with `whyNot` set, when nobody cannot start even the
+// copy (no such user, a temporary directory closed to others). Elsewhere
+// `program` itself. The caller removes the copy's folder, its parent.
+std::filesystem::path programForNobody(const std::filesystem::path& program, std::string& whyNot);
+
 // A program's standard output or error as the program wrote it. On Windows
 // both are in text mode, which turns each line feed into CR LF; taking every
 // CR LF back as a line feed undoes exactly that, and keeps a CR the program

@@ -140,6 +140,7 @@ TEST(TransferFiles, ReadOnlyFolderGivesTheSystemsReason) {
 #ifdef _WIN32
   GTEST_SKIP() << "a folder's permission bits do not stop creating files in it on Windows";
 #endif
+  if (const std::string why = whyNobodyCannotRun(); !why.empty()) GTEST_SKIP() << why;
   Sandbox sandbox;
   sandbox.writeFile("report.rpt", typicalReport());
   fs::permissions(sandbox.dir(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
