@@ -3,6 +3,8 @@
 # checks each run against a bound on wall time and peak memory.
 #
 #   bench/hostile_inputs.sh
+#   bench/hostile_inputs.sh --reports   makes the hostile reports and prints
+#                                       their paths, one a line, and nothing else
 #
 # Settings come from the environment:
 #   BUILD=1           build the release binary first (0: use it as it is)
@@ -51,7 +53,7 @@ if [[ $BUILD == 1 ]]; then
   (cd "$ROOT" && cmake --preset release > "$LOGS/build.log" 2>&1 && cmake --build --preset release >> "$LOGS/build.log" 2>&1) ||
     die "release build failed, see $LOGS/build.log"
 fi
-[[ -x $QUARVEL ]] || die "no binary at $QUARVEL"
+[[ ${1:-} == --reports || -x $QUARVEL ]] || die "no binary at $QUARVEL"
 
 FAILED=0
 cleanup() {
@@ -161,6 +163,13 @@ report() {  # report NAME: the cached report's path, made when needed
   fi
   printf '%s\n' "$path"
 }
+
+HOSTILE_REPORTS=(realistic-50m header-search-5m elements-100k columns-100k line-50m line-50m-split linefeeds-6m
+  linefeeds-12m nul-only-50m nul-sprinkled-50m crafted-10m-values crafted-10m-rows crafted-10m-duplicates)
+if [[ ${1:-} == --reports ]]; then
+  for name in "${HOSTILE_REPORTS[@]}"; do report "$name" || exit 2; done
+  exit 0
+fi
 
 # ---------------------------------------------------------------------------
 # One timed run: fresh directory, answers on standard input, /usr/bin/time.
