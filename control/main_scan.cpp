@@ -121,7 +121,10 @@ bool listingWouldEndHere(const ScanWitness& witness, std::int64_t piecesCutBefor
 void setListingMode(ListingMode mode) { listingMode = mode; }
 
 bool listElementsAndScan() {
-  if (listingMode == ListingMode::SeparatePasses) return separatePasses();
+  // A report already found unreadable: the run fails whatever is read, and
+  // the passes read what the buffer still holds, which a scan from the
+  // report's start would lose.
+  if (listingMode == ListingMode::SeparatePasses || reportStream.readFailed) return separatePasses();
 
   // What the scan changes, kept to undo it.
   assert(runTables.frequencyTable.empty() && "only the main scan fills the frequency table");

@@ -120,6 +120,28 @@ std::FILE* openRegularFile(const char* name, int& failure) {
 #endif
 }
 
+// The injected fault (a test hook): none unless a test sets one.
+ReadFault injectedFault = ReadFault::None;
+std::int64_t injectedFaultOffset = 0;
+bool injectedFaultMet = false;  // a read has stopped at the offset
+
+// The size and modification time of the open report, or false when the
+// system cannot say.
+bool describeOpenReport(std::int64_t& size, std::int64_t& modified) {
+#if defined(_WIN32)
+  struct _stat64 info {};
+  if (_fstat64(_fileno(reportStream.file), &info) != 0) return false;
+  modified = static_cast<std::int64_t>(info.st_mtime);
+#else
+  struct stat info {};
+  if (fstat(fileno(reportStream.file), &info) != 0) return false;
+  modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+#endif
+  size = static_cast<std::int64_t>(info.st_size);
+  if (injectedFault == ReadFault::CutShort && injectedFaultMet && size > injectedFaultOffset) size = injectedFaultOffset;
+  return true;
+}
+
 // The buffer empty at report offset `offset`, its sentinel in place; at the
 // end of input when no report is open or a read has failed (a read error
 // stays final).
@@ -141,8 +163,30 @@ bool openReport(const char* name, int* failure) {
   if (file == nullptr) return false;
   reportStream.file = file;
   reportStream.readFailed = false;
+  reportStream.sizeAtOpen = reportStream.modifiedAtOpen = 0;
+  if (!describeOpenReport(reportStream.sizeAtOpen, reportStream.modifiedAtOpen))
+    reportStream.sizeAtOpen = -1;  // not known: the check at the end says so
   resetBuffer(0);
   return true;
+}
+
+ReportChangeSeen reportChangeSinceOpen() {
+  ReportChangeSeen seen;
+  std::int64_t modified = 0;
+  if (reportStream.file == nullptr || reportStream.sizeAtOpen < 0 || !describeOpenReport(seen.sizeNow, modified)) {
+    seen.change = ReportChange::Unknown;
+  } else if (seen.sizeNow < reportStream.sizeAtOpen) {
+    seen.change = ReportChange::Shrank;
+  } else if (seen.sizeNow != reportStream.sizeAtOpen || modified != reportStream.modifiedAtOpen) {
+    seen.change = ReportChange::Changed;
+  }
+  return seen;
+}
+
+void injectReadFault(ReadFault fault, std::int64_t offset) {
+  injectedFault = fault;
+  injectedFaultOffset = offset;
+  injectedFaultMet = false;
 }
 
 void closeReport() {
@@ -206,7 +250,22 @@ std::size_t refillReport(std::size_t wanted) {
     s.limit = s.buffer + available;
   }
   while (available < wanted && !s.endOfFile) {
-    std::size_t got = std::fread(s.buffer + available, 1, kReportBufferSize - available, s.file);
+    std::size_t room = kReportBufferSize - available;
+    bool faulted = false;  // the injected fault stops this read
+    if (injectedFault != ReadFault::None) [[unlikely]] {
+      const std::int64_t fileOffset = s.bufferStart + static_cast<std::int64_t>(available);
+      const std::int64_t left = injectedFaultOffset > fileOffset ? injectedFaultOffset - fileOffset : 0;
+      if (left < static_cast<std::int64_t>(room)) room = static_cast<std::size_t>(left);
+      faulted = room == 0;
+    }
+    // At the fault a read of one byte tells whether the file has more: a
+    // fault at its end is never met.
+    std::size_t got = std::fread(s.buffer + available, 1, faulted ? 1 : room, s.file);
+    if (faulted && got != 0) {
+      got = 0;
+      injectedFaultMet = true;
+      if (injectedFault == ReadFault::ReadError) s.readFailed = true;
+    }
     available += got;
     s.limit = s.buffer + available;
     if (got == 0) {

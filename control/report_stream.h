@@ -23,6 +23,8 @@ inline constexpr std::size_t kLineLimit = 199;               // characters per l
 
 struct ReportStream {
   std::FILE* file = nullptr;
+  std::int64_t sizeAtOpen = 0;              // the file's size and modification time when it
+  std::int64_t modifiedAtOpen = 0;          // opened (nanoseconds where the system gives them)
   const unsigned char* position = nullptr;  // next byte to hand out
   const unsigned char* limit = nullptr;     // one past the last buffered byte
   const unsigned char* lastLine = nullptr;  // where the last line read began in the buffer
@@ -44,6 +46,26 @@ extern ReportStream reportStream;
 inline constexpr int kNotARegularFile = -1;
 bool openReport(const char* name, int* failure = nullptr);
 void closeReport();
+
+// How the report's file has changed since it opened, checked when the run
+// has read it: cut shorter than it was (the reads may have met its end
+// early), or another size or modification time (a solver still writing
+// it), or not known (the system could not say).
+enum class ReportChange { None, Changed, Shrank, Unknown };
+struct ReportChangeSeen {
+  ReportChange change = ReportChange::None;
+  std::int64_t sizeNow = 0;
+};
+ReportChangeSeen reportChangeSinceOpen();
+
+// Test hook, not used by the program: a fault injected into the reads of
+// the report's file, as storage engines simulate I/O errors in their tests.
+// Once `offset` bytes of the file have been read, no read from it gives
+// more: each fails with a read error (ReadError), or meets the file's end
+// (CutShort: as when another program cuts the report to `offset` bytes; the
+// size check then finds it that long). Stays until resetRunState().
+enum class ReadFault { None, ReadError, CutShort };
+void injectReadFault(ReadFault fault, std::int64_t offset);
 
 // Back to the first byte; clears the end-of-input state (a read error stays).
 void rewindReport();

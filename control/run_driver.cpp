@@ -144,6 +144,16 @@ void warnAboutTheReportsForm() {
                  lateAccelerationBlocks == 1 ? "is" : "are");
 }
 
+// A report that changed while it was read, but not shorter: a solver may
+// still be writing it. It was read to the end it had then.
+void warnAboutAChangedReport(const ReportChangeSeen& change, const std::string& reportName) {
+  if (change.change == ReportChange::Changed)
+    printWarning("%s changed while it was read (a program may still be writing it); it was read to its end",
+                 reportName.c_str());
+  else if (change.change == ReportChange::Unknown)
+    printWarning("cannot tell whether %s changed while it was read", reportName.c_str());
+}
+
 // Whether the run found what the transfer files are made of; says what is
 // missing when it did not.
 bool foundWhatToWrite(bool stressBlockFound, const std::string& reportName) {
@@ -188,6 +198,7 @@ void printSummary(const TransferFilesWritten& files) {
 
 void resetRunState() {
   closeReport();
+  injectReadFault(ReadFault::None, 0);
   lineWindow = LineWindow{};
   tokenSlots = TokenSlots{};
   runTables = RunTables{};
@@ -237,18 +248,28 @@ int runAnalysis(std::span<const char* const> arguments) {
 
   std::printf("\n\n ref 2    i=%lld \n", static_cast<long long>(lineCounter));
   warnAboutTheReportsForm();
-  if (reportStream.readFailed) {
+  const ReportChangeSeen change = reportChangeSinceOpen();
+  if (reportStream.readFailed || change.change == ReportChange::Shrank) {
     // The tables hold only part of the report: keep whatever transfer files
     // exist rather than replace them with incomplete ones.
     std::printf(" Failed to read file: %s \n", reportName.c_str());
-    printMessage("reading %s failed part-way; no transfer file written, the files of earlier runs are kept",
-                 reportName.c_str());
-    runFailed = true;
-  } else if (!foundWhatToWrite(stressBlockFound, reportName)) {
+    if (reportStream.readFailed)
+      printMessage("reading %s failed part-way; no transfer file written, the files of earlier runs are kept",
+                   reportName.c_str());
+    else
+      printMessage("%s was cut from %lld to %lld bytes while it was read; no transfer file written, the files of "
+                   "earlier runs are kept",
+                   reportName.c_str(), static_cast<long long>(reportStream.sizeAtOpen),
+                   static_cast<long long>(change.sizeNow));
     runFailed = true;
   } else {
-    warnAboutZeroAccelerations();
-    printSummary(writeTransferFiles());
+    warnAboutAChangedReport(change, reportName);
+    if (!foundWhatToWrite(stressBlockFound, reportName)) {
+      runFailed = true;
+    } else {
+      warnAboutZeroAccelerations();
+      printSummary(writeTransferFiles());
+    }
   }
   closeReport();
 

@@ -39,7 +39,13 @@ struct RunRecord {
 
 // Runs the analysis in process on `report` with the answers 3 and `node`,
 // in a fresh folder, its standard output and error sent to files there.
-RunRecord runWith(ListingMode mode, const std::string& report, const char* node) {
+// A fault, when given, is injected into the reads of the report.
+struct InjectedFault {
+  ReadFault fault = ReadFault::None;
+  std::int64_t offset = 0;
+};
+
+RunRecord runWith(ListingMode mode, const std::string& report, const char* node, InjectedFault fault = {}) {
   const fs::path home = fs::current_path();
   const fs::path folder = fs::temp_directory_path() / ("quarvel-modes-" + std::to_string(std::random_device{}()));
   fs::create_directories(folder);
@@ -62,6 +68,7 @@ RunRecord runWith(ListingMode mode, const std::string& report, const char* node)
 
   resetRunState();
   setListingMode(mode);
+  injectReadFault(fault.fault, fault.offset);
   const char* arguments[] = {"r.rpt", "3", node};
   RunRecord run;
   run.status = runAnalysis(arguments);
@@ -88,13 +95,15 @@ RunRecord runWith(ListingMode mode, const std::string& report, const char* node)
   return run;
 }
 
-void expectSameRuns(const std::string& report, const char* node = "1") {
-  const RunRecord once = runWith(ListingMode::AlongTheMainScan, report, node);
-  const RunRecord twice = runWith(ListingMode::SeparatePasses, report, node);
+// Runs the report both ways; they must give the same run, which is returned.
+RunRecord expectSameRuns(const std::string& report, const char* node = "1", InjectedFault fault = {}) {
+  const RunRecord once = runWith(ListingMode::AlongTheMainScan, report, node, fault);
+  const RunRecord twice = runWith(ListingMode::SeparatePasses, report, node, fault);
   EXPECT_EQ(once.status, twice.status);
   EXPECT_EQ(once.output, twice.output);
   EXPECT_EQ(once.errors, twice.errors);
   EXPECT_EQ(once.files, twice.files);
+  return once;
 }
 
 const std::vector<NodeValues> kNodes = {{1, 0.1, 0.2, 2.0}, {2, 0.3, 0.4, 3.0}, {3, 0.5, 0.6, 4.0}};
@@ -244,6 +253,61 @@ TEST(ListingModes, RandomReportsGiveTheSameRun) {
       ADD_FAILURE() << "report:\n" << text;
       return;
     }
+  }
+}
+
+// A read that fails, or a report cut short while it is read, at every
+// place of reports where the acceleration part is read once, where that
+// read is undone (a header cut by a line read) and where the passes read
+// far ahead: the run fails with the reason, writes no transfer file, and
+// both ways agree.
+TEST(ListingModes, ReadFaultsAnywhereFailTheRun) {
+  const std::string cutHeader = std::string(199 - 20, '-') + kStressHeaderLine;
+  const struct {
+    const char* what;
+    std::string report;
+  } cases[] = {
+      {"the typical report", typicalReport()},
+      {"a sweep", sweep(3)},
+      {"its CR LF copy", withCrLf(sweep(3))},
+      {"a stress header cut by a line read", accelerationBlock(solverReal(10.0), kNodes) + cutHeader + sweep(2)},
+  };
+  for (const auto& c : cases) {
+    const auto size = static_cast<std::int64_t>(c.report.size());
+    for (std::int64_t offset = 0; offset < size; offset += 1 + size / 60) {
+      SCOPED_TRACE(std::string(c.what) + ", fault at byte " + std::to_string(offset));
+      const RunRecord failed = expectSameRuns(c.report, "1", {ReadFault::ReadError, offset});
+      EXPECT_EQ(failed.status, 1);
+      EXPECT_TRUE(failed.files.empty());
+      EXPECT_TRUE(failed.output.ends_with(" \n Failed to read file: r.rpt \n")) << failed.output;
+      EXPECT_TRUE(failed.errors.ends_with(
+          "quarvel: reading r.rpt failed part-way; no transfer file written, the files of earlier runs are kept\n"))
+          << failed.errors;
+      const RunRecord cut = expectSameRuns(c.report, "1", {ReadFault::CutShort, offset});
+      EXPECT_EQ(cut.status, 1);
+      EXPECT_TRUE(cut.files.empty());
+      EXPECT_TRUE(cut.output.ends_with(" \n Failed to read file: r.rpt \n")) << cut.output;
+      EXPECT_TRUE(cut.errors.ends_with("quarvel: r.rpt was cut from " + std::to_string(size) + " to " +
+                                       std::to_string(offset) +
+                                       " bytes while it was read; no transfer file written, the files of earlier "
+                                       "runs are kept\n"))
+          << cut.errors;
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// A fault past the report's end is never met: the run is the ordinary one.
+TEST(ListingModes, FaultPastTheEndChangesNothing) {
+  const std::string report = sweep(2);
+  const auto size = static_cast<std::int64_t>(report.size());
+  const RunRecord plain = expectSameRuns(report);
+  for (ReadFault fault : {ReadFault::ReadError, ReadFault::CutShort}) {
+    const RunRecord run = expectSameRuns(report, "1", {fault, size});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, plain.output);
+    EXPECT_EQ(run.errors, plain.errors);
+    EXPECT_EQ(run.files, plain.files);
   }
 }
 

@@ -2,7 +2,10 @@
 // built on them: how many fields convert, and where the stream is left.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
@@ -201,6 +204,36 @@ TEST(ReportStream, RewindStartsOverAfterTheEnd) {
   rewindReport();
   ASSERT_EQ(readReportLine(line, length), 2);
   EXPECT_STREQ(line, "a\n");
+}
+
+// The report's file changed between its open and the check: the change
+// is told by its size and modification time, and a cut by the size now.
+TEST(ReportStream, ChangeSinceOpenIsSeen) {
+  namespace fs = std::filesystem;
+  const std::string text = "a\nb\nc\n";
+  enum class Edit { None, Append, Touch, Cut };
+  const struct {
+    Edit edit;
+    ReportChange change;
+    std::int64_t sizeNow;
+  } cases[] = {
+      {Edit::None, ReportChange::None, 6},
+      {Edit::Append, ReportChange::Changed, 8},
+      {Edit::Touch, ReportChange::Changed, 6},
+      {Edit::Cut, ReportChange::Shrank, 2},
+  };
+  for (const auto& c : cases) {
+    ReportText file(text);
+    switch (c.edit) {
+      case Edit::None: break;
+      case Edit::Append: std::ofstream(file.path(), std::ios::binary | std::ios::app) << "d\n"; break;
+      case Edit::Touch: fs::last_write_time(file.path(), fs::last_write_time(file.path()) - std::chrono::hours(1)); break;
+      case Edit::Cut: fs::resize_file(file.path(), 2); break;
+    }
+    const ReportChangeSeen seen = reportChangeSinceOpen();
+    EXPECT_EQ(seen.change, c.change) << static_cast<int>(c.edit);
+    EXPECT_EQ(seen.sizeNow, c.sizeNow) << static_cast<int>(c.edit);
+  }
 }
 
 // Offsets taken while reading a report three buffers long, then returned to

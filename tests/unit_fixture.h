@@ -50,6 +50,7 @@ class ReportText {
     std::error_code ignored;
     std::filesystem::remove(path_, ignored);
   }
+  const std::filesystem::path& path() const { return path_; }
   ReportText(const ReportText&) = delete;
   ReportText& operator=(const ReportText&) = delete;
 
