@@ -7,6 +7,7 @@
 #endif
 
 #include <string>
+#include <vector>
 
 #include "tests/e2e_harness.h"
 #include "tests/report_builder.h"
@@ -212,16 +213,30 @@ TEST(Dialogue, MainScanReadsPastTwoMillionLines) {
 namespace quarvel::test {
 namespace {
 
-// The bundled example against the output kept with the tests: the whole
-// dialogue and all four transfer files, byte for byte.
-TEST(Dialogue, BundledExampleMatchesItsKeptOutput) {
-  const std::string kept = std::string(QUARVEL_FIXTURES) + "/plate/";
-  RunOutcome run = runOnReport(slurp(std::string(QUARVEL_EXAMPLES) + "/plate.rpt"), "report.rpt\n3\n1\n");
-  EXPECT_EQ(run.output, slurp(kept + "stdout.txt"));
-  EXPECT_EQ(run.exitStatus, 0);
-  ASSERT_EQ(run.written.size(), 4u);
-  for (const char* name : {"101_stressHH.dat", "102_stressHH.dat", "103_stressHH.dat", "104_stressHH.dat"})
-    EXPECT_EQ(run.written[name], slurp(kept + name)) << name;
+// The example reports against the output kept with the tests: the whole
+// dialogue and every transfer file, byte for byte. The bracket is the
+// bundled example; the plate, the example of old, keeps the solver's quirks
+// (a frequency of 0, a stress header printed twice).
+TEST(Dialogue, ExamplesMatchTheirKeptOutput) {
+  struct Example {
+    std::string report, kept;
+    std::vector<std::string> files;
+  };
+  const std::vector<Example> examples = {
+      {QUARVEL_EXAMPLES "/bracket.rpt", QUARVEL_FIXTURES "/bracket/",
+       {"101_stressHH.dat", "102_stressHH.dat", "103_stressHH.dat", "104_stressHH.dat", "105_stressHH.dat",
+        "106_stressHH.dat"}},
+      {QUARVEL_EXAMPLES "/plate.rpt", QUARVEL_FIXTURES "/plate/",
+       {"101_stressHH.dat", "102_stressHH.dat", "103_stressHH.dat", "104_stressHH.dat"}},
+  };
+  for (const Example& example : examples) {
+    SCOPED_TRACE(example.report);
+    RunOutcome run = runOnReport(slurp(example.report), "report.rpt\n3\n1\n");
+    EXPECT_EQ(run.output, slurp(example.kept + "stdout.txt"));
+    EXPECT_EQ(run.exitStatus, 0);
+    ASSERT_EQ(run.written.size(), example.files.size());
+    for (const std::string& name : example.files) EXPECT_EQ(run.written[name], slurp(example.kept + name)) << name;
+  }
 }
 
 }  // namespace
