@@ -107,12 +107,15 @@ class Case:
 def cases():
     example = os.path.join(ROOT, "examples", "plate.rpt")
     os.makedirs(WORK, exist_ok=True)
-    example_crlf = os.path.join(WORK, "plate.rpt")
-    shutil.copyfile(example, example_crlf)
-    example_crlf = crlf_copy(example_crlf)
-    for answers in ("3 1", "1 1", "2 2", "3 4", "Z 1", "3 999", "4 1", "3 x", "3", ""):
-        yield Case("example", "answers '%s'" % answers, example, "report.rpt %s\n" % answers)
-        yield Case("example", "CR LF, answers '%s'" % answers, example_crlf, "report.rpt %s\n" % answers)
+    for name in sorted(n for n in os.listdir(os.path.join(ROOT, "examples")) if n.endswith(".rpt")):
+        report = os.path.join(ROOT, "examples", name)
+        report_crlf = os.path.join(WORK, name)
+        shutil.copyfile(report, report_crlf)
+        report_crlf = crlf_copy(report_crlf)
+        for answers in ("3 1", "1 1", "2 2", "3 4", "Z 1", "3 999", "4 1", "3 x", "3", ""):
+            yield Case("example", "%s, answers '%s'" % (name, answers), report, "report.rpt %s\n" % answers)
+            yield Case("example", "%s CR LF, answers '%s'" % (name, answers), report_crlf,
+                       "report.rpt %s\n" % answers)
     yield Case("example", "arguments", example, "", ["report.rpt", "3", "1"])
     yield Case("example", "arguments, axis word", example, "", ["report.rpt", "y", "+2"])
     yield Case("example", "help", None, "", ["--help"])

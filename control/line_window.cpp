@@ -7,7 +7,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "control/report_markers.h"
 #include "control/report_stream.h"
+#include "control/scan_witness.h"
 
 namespace quarvel {
 
@@ -21,7 +23,7 @@ bool readLineInto(LineSlot& slot) {
   std::size_t length = 0;
   if (readReportLine(slot.text, length) < 0) return false;
   slot.length = static_cast<std::uint8_t>(length);
-  if (length == 0 || slot.text[length - 1] != '\n') ++lineWindow.piecesCutShort;
+  if (length == 0 || slot.text[length - 1] != '\n') ++scanWitness.linesCutShort;
   return true;
 }
 
@@ -34,9 +36,9 @@ bool advance() {
   order[1] = order[2];
   order[2] = order[3];
   order[3] = oldest;  // the dropped slot's storage takes the new line
-  LineSlot& newest = windowSlot(3);
+  LineSlot& newest = windowSlot(kNewestLine);
   if (readLineInto(newest)) return true;
-  const LineSlot& previous = windowSlot(2);  // at the end, slot 3 keeps its line
+  const LineSlot& previous = windowSlot(kLineBeforeNewest);  // at the end, the newest slot keeps its line
   std::memcpy(newest.text, previous.text, previous.length + 1u);
   newest.length = previous.length;
   return false;
@@ -45,7 +47,7 @@ bool advance() {
 bool readSlot(int index) {
   LineSlot& slot = windowSlot(index);
   if (!readLineInto(slot)) return false;
-  if (!lineWindow.slotWatch.empty() && containsMarker(slot, lineWindow.slotWatch)) ++lineWindow.slotWatchHits;
+  if (scanWitness.watching && containsMarker(slot, kStressHeader)) ++scanWitness.headerSlotLines;
   return true;
 }
 

@@ -28,17 +28,17 @@ struct LineWindow {
   // slot i is storage[order[i]].
   std::uint8_t order[4] = {0, 1, 2, 3};
   LineSlot storage[4];
-
-  // What the reads were like, for a scan that must know: line reads whose
-  // text does not end in a line feed (cut at kLineLimit characters, at the
-  // report's end or by a NUL), and, while `slotWatch` is set, readSlot()
-  // lines that hold it.
-  std::int64_t piecesCutShort = 0;
-  std::string_view slotWatch;
-  std::int64_t slotWatchHits = 0;
 };
 
 extern LineWindow lineWindow;
+
+// The slots by place. When the newest line is a block's header, the
+// frequency line two lines before it is in kFrequencyLine; the block's
+// readers read their scratch lines into kOldestLine and kFrequencyLine.
+inline constexpr int kOldestLine = 0;
+inline constexpr int kFrequencyLine = 1;
+inline constexpr int kLineBeforeNewest = 2;
+inline constexpr int kNewestLine = 3;
 
 inline LineSlot& windowSlot(int index) { return lineWindow.storage[lineWindow.order[index]]; }
 

@@ -10,6 +10,19 @@
 // the listing is made there and the acceleration part is read once. When
 // they do not, the scan is undone and the passes run one after the other.
 // The output is the same either way.
+//
+// Why that is sound. The listing's search reads lines until one holds the
+// stress header; the scan reads the same bytes, lines through the window
+// and records by formatted reads. A record read never consumes the first
+// byte of a marker, so every header the search would meet starts a line the scan
+// also reads whole, where its window tests it, unless it stands in a line
+// read by readSlot() (a block's title or pair line, watched for the header)
+// or in a line cut short, at 199 bytes or by a NUL (counted). The scan's
+// witness (scan_witness.h) holds that evidence; when it shows neither and
+// the header's last four lines were read one after another through the
+// window, the search would stop at the same header with the same lines in
+// the window, and the listing is made there. The undo and the resume go
+// back through one snapshot of the run state (run_snapshot.h).
 #pragma once
 
 namespace quarvel {
@@ -23,5 +36,11 @@ bool listElementsAndScan();
 // two give the same output).
 enum class ListingMode { AlongTheMainScan, SeparatePasses };
 void setListingMode(ListingMode mode);
+
+// Test hook, not used by the program: how the last listElementsAndScan()
+// ran: the listing made at the scan's header (the acceleration part read
+// once), the scan undone, or the passes one after the other from the start.
+enum class ListingWay { AtTheScansHeader, Undone, SeparatePasses };
+ListingWay lastListingWayTaken();
 
 }  // namespace quarvel

@@ -234,7 +234,7 @@ void clearReadFailure() {
   ReportStream& s = reportStream;
   if (!s.readFailed) return;
   s.readFailed = false;
-  s.endOfFile = false;  // the read that failed is tried again
+  s.endOfFile = s.file == nullptr;  // the read that failed is tried again, if a report is open
   if (s.file != nullptr) std::clearerr(s.file);
 }
 

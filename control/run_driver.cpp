@@ -23,6 +23,7 @@
 #include "control/line_window.h"
 #include "control/main_scan.h"
 #include "control/report_stream.h"
+#include "control/run_snapshot.h"
 #include "control/run_state.h"
 #include "control/run_tables.h"
 #include "control/token_slots.h"
@@ -199,10 +200,8 @@ void printSummary(const TransferFilesWritten& files) {
 void resetRunState() {
   closeReport();
   injectReadFault(ReadFault::None, 0);
-  lineWindow = LineWindow{};
-  tokenSlots = TokenSlots{};
+  restoreRunSnapshot(RunSnapshot{});  // the window, token slots, node record and counters of program start
   runTables = RunTables{};
-  nodeRecord = NodeRecord{};
   axis = referenceNode = 0;
   lineCounter = 0;
   runFailed = false;

@@ -91,9 +91,9 @@ void appendFrequencyEntry(double frequency, double referenceAcceleration) {
   assert(runTables.frequencyTable.size() == runTables.referenceAccelerationTable.size());
 }
 
-void clearFrequencyEntries() {
-  runTables.frequencyTable.clear();
-  runTables.referenceAccelerationTable.clear();
+void truncateFrequencyEntries(std::size_t rows) {
+  if (runTables.frequencyTable.size() > rows) runTables.frequencyTable.resize(rows);
+  if (runTables.referenceAccelerationTable.size() > rows) runTables.referenceAccelerationTable.resize(rows);
 }
 
 }  // namespace quarvel

@@ -57,6 +57,6 @@ std::int64_t stressRowOf(std::int32_t identifier);
 
 // Appends one frequency entry and its reference acceleration.
 void appendFrequencyEntry(double frequency, double referenceAcceleration);
-void clearFrequencyEntries();  // both tables empty again
+void truncateFrequencyEntries(std::size_t rows);  // both tables back to their first `rows` rows
 
 }  // namespace quarvel

@@ -3,6 +3,7 @@
 
 #include "control/decimal_number.h"
 #include "control/fixed_fields.h"
+#include "control/scan_witness.h"
 
 #include <bit>
 #include <cstring>
@@ -72,7 +73,7 @@ void parseTokens(const LineSlot& line, int count) {
     for (std::uint64_t edge = ~word & before; edge != 0 && ended < started; edge &= edge - 1)
       ends[ended++] = w * 64 + static_cast<std::size_t>(std::countr_zero(edge));
   }
-  if (ended > tokenSlots.highestFilled) tokenSlots.highestFilled = ended;
+  if (ended > scanWitness.highestTokenFilled) scanWitness.highestTokenFilled = ended;
   for (int k = 0; k < ended; ++k) {  // fewer tokens: the later slots keep their text
     std::size_t start = starts[k];
     std::size_t length = ends[k] - start;
@@ -127,7 +128,7 @@ void parseSolverPairLine(const unsigned char* text, const SolverPairLine& layout
     tokenSlots.slot[slot][length] = '\0';
     tokenSlots.length[slot] = static_cast<std::uint8_t>(length);
   };
-  tokenSlots.highestFilled = kTokenSlotCount;
+  scanWitness.highestTokenFilled = kTokenSlotCount;
   take(0, layout.identifierStart, layout.fieldsStart - layout.identifierStart);
   for (std::size_t field = 0; field < kPairFields; ++field) {
     const std::size_t start = layout.fieldsStart + field * kFixedFieldWidth;

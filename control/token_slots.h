@@ -17,9 +17,6 @@ inline constexpr int kTokenSlotCount = 9;
 struct TokenSlots {
   char slot[kTokenSlotCount][kTokenSlotSize] = {};  // slot[0] is T1
   std::uint8_t length[kTokenSlotCount] = {};         // of each slot's text: no scan for its NUL
-  // The highest slot a parse has filled since this was last set to 0: the
-  // slots above it still hold what they held then.
-  int highestFilled = 0;
 
   const char* token(int number) const { return slot[number - 1]; }  // Tn
   std::string_view view(int number) const { return {slot[number - 1], length[number - 1]}; }

@@ -35,6 +35,7 @@ struct RunRecord {
   int status = 0;
   std::string output, errors;
   std::map<std::string, std::string> files;
+  ListingWay way = ListingWay::SeparatePasses;  // how the listing was made
 };
 
 // Runs the analysis in process on `report` with the answers 3 and `node`,
@@ -72,6 +73,7 @@ RunRecord runWith(ListingMode mode, const std::string& report, const char* node,
   const char* arguments[] = {"r.rpt", "3", node};
   RunRecord run;
   run.status = runAnalysis(arguments);
+  run.way = lastListingWayTaken();
   setListingMode(ListingMode::AlongTheMainScan);
   resetRunState();
 
@@ -309,6 +311,31 @@ TEST(ListingModes, FaultPastTheEndChangesNothing) {
     EXPECT_EQ(run.errors, plain.errors);
     EXPECT_EQ(run.files, plain.files);
   }
+}
+
+// The acceleration part is read once on ordinary reports: a witness that
+// always refused would give the same output, only slower.
+TEST(ListingModes, SingleReadIsTakenOnOrdinaryReports) {
+  const std::string example = slurp(fs::path(QUARVEL_EXAMPLES) / "plate.rpt");
+  ASSERT_FALSE(example.empty());
+  const struct {
+    const char* what;
+    std::string report;
+  } cases[] = {
+      {"the example", example},
+      {"a sweep", sweep(4)},
+      {"its CR LF copy", withCrLf(sweep(4))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RunRecord run = runWith(ListingMode::AlongTheMainScan, c.report, "1");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.way, ListingWay::AtTheScansHeader);
+  }
+  // And it is undone where it must be: a header cut by a line read.
+  const std::string cutHeader = std::string(199 - 20, '-') + kStressHeaderLine;
+  EXPECT_EQ(runWith(ListingMode::AlongTheMainScan, accelerationBlock(solverReal(10.0), kNodes) + cutHeader + sweep(2), "1").way,
+            ListingWay::Undone);
 }
 
 }  // namespace
