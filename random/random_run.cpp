@@ -120,7 +120,8 @@ int runRandom(const Options& options, std::FILE* out, std::FILE* err) {
   std::size_t firstSize = 0;
   bool sameSweeps = true;
   std::string text;
-  for (const TransferFile& file : files) {
+  for (std::size_t place = 0; place < files.size(); ++place) {
+    const TransferFile& file = files[place];
     if (!readWholeFile(file.path, text)) {
       std::fprintf(out, " skipped %s: it cannot be read\n", file.name.c_str());
       continue;
@@ -143,6 +144,7 @@ int runRandom(const Options& options, std::FILE* out, std::FILE* err) {
     r.label = file.name.substr(0, file.name.size() - 13);
     r.id = file.id;
     r.file = file.path;
+    r.place = place;
     r.response = responseOf(sweep, profile);
     if (options.allowable) {
       const double threeSigma = 3.0 * r.response.rms();
@@ -201,19 +203,27 @@ int runRandom(const Options& options, std::FILE* out, std::FILE* err) {
 
   const fs::path gnuplot = findOnPath("gnuplot");
   if (gnuplot.empty()) {
+#ifdef _WIN32
+    std::fprintf(out, " no picture: gnuplot.exe is not on PATH\n");
+#else
     std::fprintf(out, " no picture: gnuplot is not on PATH (apt-get install gnuplot-nox)\n");
+#endif
     return status;
   }
   std::vector<Curve> curves;
   for (std::size_t k = 0; k < ranked.size() && curves.size() < kPictureCurves; ++k) {
-    if (!readWholeFile(ranked[k].file, text)) continue;
-    curves.push_back({rmsTitle(ranked[k]), responseDensity(readTransferText(text).sweep, profile)});
+    if (ranked[k].response.peakDensity <= 0.0 || !readWholeFile(ranked[k].file, text)) continue;
+    curves.push_back({rmsTitle(ranked[k]), ranked[k].place, responseDensity(readTransferText(text).sweep, profile)});
   }
-  std::string title = "Response stress density under " + profile.name + " (" + numberText(profile.grms(), "%.4g") +
-                      " Grms): ";
-  title += ranked.size() > kPictureCurves
-               ? "the " + std::to_string(kPictureCurves) + " highest RMS stresses of " + std::to_string(n) + " elements"
-               : std::to_string(n) + (n == 1 ? " element" : " elements");
+  if (curves.empty()) {  // every density is 0: a log axis has nothing to show
+    std::fprintf(out, " no picture: no element has a response density above 0 to draw\n");
+    return status;
+  }
+  std::string title = "Response stress density: ";
+  title += curves.size() < n ? "the " + std::to_string(curves.size()) + " highest RMS stresses of " +
+                                   std::to_string(n) + " elements"
+                             : std::to_string(n) + (n == 1 ? " element" : " elements");
+  title += "\nunder " + shortenedName(printableText(profile.name), 80) + " (" + numberText(profile.grms(), "%.4g") + " Grms)";
   const fs::path png = dir / "random.png";
   std::string error;
   std::fflush(out);

@@ -162,12 +162,65 @@ fs::path findOnPath(const std::string& program) {
   return {};
 }
 
+// The colours of tools/quarvel-plot: ten that tell the curves apart.
+constexpr const char* kColours[] = {"#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd",
+                                    "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22", "#17becf"};
+constexpr std::size_t kColourCount = std::size(kColours);
+
+const char* curveColour(std::size_t place) { return kColours[place % kColourCount]; }
+
+int curveDash(std::size_t place) { return static_cast<int>(place / kColourCount % 4); }
+
+std::string printableText(const std::string& text) {
+  std::string printable = text;
+  for (char& c : printable)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return printable;
+}
+
+std::string shortenedName(const std::string& name, std::size_t limit) {
+  constexpr std::string_view kElision = "...";
+  if (name.size() <= limit || limit <= kElision.size() + 2) return name;
+  const std::size_t kept = limit - kElision.size();
+  const std::size_t head = kept / 3;  // the end, the file's own name, matters most
+  return name.substr(0, head) + std::string(kElision) + name.substr(name.size() - (kept - head));
+}
+
+LogTicks logTicks(double low, double high) {
+  LogTicks axis;
+  if (!(low > 0.0) || !(high >= low) || !std::isfinite(high)) return axis;
+  const double decades = std::log10(high / low);
+  const std::vector<double> steps = decades < 1.2   ? std::vector<double>{1, 2, 3, 4, 5, 6, 8}
+                                    : decades < 3.0 ? std::vector<double>{1, 2, 5}
+                                                    : std::vector<double>{1};
+  std::vector<double> candidates;
+  for (int power = static_cast<int>(std::floor(std::log10(low))) - 1;
+       power <= static_cast<int>(std::ceil(std::log10(high))) + 1; ++power)
+    for (double step : steps) {
+      // From text, so that 0.2 is the double nearest to 0.2, as a label shows it.
+      char text[32];
+      std::snprintf(text, sizeof text, "%ge%d", step, power);
+      candidates.push_back(std::strtod(text, nullptr));
+    }
+  std::size_t first = 0, last = candidates.size() - 1;
+  while (first + 1 < candidates.size() && candidates[first + 1] <= low) ++first;
+  while (last > 0 && candidates[last - 1] >= high) --last;
+  if (first == last) last = std::min(last + 1, candidates.size() - 1);  // one value alone: the tick above too
+  axis.low = candidates[first];
+  axis.high = candidates[last];
+  axis.ticks.assign(candidates.begin() + static_cast<std::ptrdiff_t>(first),
+                    candidates.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+  return axis;
+}
+
 namespace {
 
-// A string literal of gnuplot: single quotes, a quote written twice.
+// A string literal of gnuplot: single quotes, a quote written twice, no
+// control character (a line feed would end the literal and the command).
+// Within single quotes gnuplot substitutes nothing: no backquote, no macro.
 std::string gnuplotQuoted(const std::string& text) {
   std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+  for (char c : printableText(text)) quoted += c == '\'' ? std::string("''") : std::string(1, c);
   return quoted + "'";
 }
 
@@ -198,9 +251,6 @@ fs::path makeScratchDirectory(std::error_code& error) {
   return {};
 }
 
-// The colours of tools/quarvel-plot: ten that tell the curves apart.
-constexpr const char* kColours[] = {"#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd",
-                                    "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22", "#17becf"};
 
 std::string pictureScript(const fs::path& png, const std::vector<Curve>& curves, const std::string& title,
                           const InputProfile& profile) {
@@ -222,19 +272,36 @@ std::string pictureScript(const fs::path& png, const std::vector<Curve>& curves,
   add("set format y '10^{%L}'");
   add("set format y2 '%g'");
   add("set ytics nomirror");
-  add("set y2tics");
+  double lowest = profile.points.front().density, highest = lowest;
+  for (const Breakpoint& p : profile.points) {
+    lowest = std::min(lowest, p.density);
+    highest = std::max(highest, p.density);
+  }
+  // Gnuplot's own ticks on a log axis are the powers of ten alone: a profile
+  // within one decade would get two labels. A tenth of room above and below.
+  const LogTicks right = logTicks(lowest / 1.1, highest * 1.1);
+  std::string ticks;
+  for (double tick : right.ticks) ticks.append(ticks.empty() ? "" : ", ").append(numberText(tick, "%.9g"));
+  add("set y2range [" + numberText(right.low, "%.9g") + ":" + numberText(right.high, "%.9g") + "]");
+  add("set y2tics (" + ticks + ")");
   add("set style line 101 lc rgb '#c0c0c0' lw 1 dt solid");
   add("set style line 102 lc rgb '#e6e6e6' lw 1 dt solid");
   add("set grid xtics ytics mxtics mytics ls 101, ls 102");
-  add("set title " + gnuplotQuoted(title) + " noenhanced");
+  // One line each: a long profile name no longer pushes the title off the picture.
+  std::string titled;
+  for (std::size_t start = 0; start <= title.size();) {
+    const std::size_t end = std::min(title.find('\n', start), title.size());
+    titled.append(titled.empty() ? "" : ".\"\\n\".").append(gnuplotQuoted(title.substr(start, end - start)));
+    start = end + 1;
+  }
+  add("set title " + titled + " noenhanced");
   add("set xlabel 'Frequency (Hz)'");
   add("set ylabel 'Response stress density (stress^2/Hz)' noenhanced");
   add("set y2label 'Input acceleration density (g^2/Hz)' noenhanced");
   add("set key outside right top vertical Left reverse noenhanced title 'Element (RMS stress)' box width 2");
-  for (std::size_t n = 0; n < std::size(kColours); ++n)
-    add("set linetype " + std::to_string(n + 1) + " lc rgb '" + kColours[n] + "' lw 1.5 dt solid");
 
   std::string plot;
+  const char* dashes[] = {"solid", "(8,4)", "(2,4)", "(8,4,2,4)"};
   for (std::size_t n = 0; n < curves.size(); ++n) {
     const std::string block = "$e" + std::to_string(n + 1);
     add(block + " << EOD");
@@ -249,8 +316,9 @@ std::string pictureScript(const fs::path& png, const std::vector<Curve>& curves,
       }
     }
     add("EOD");
-    plot += (plot.empty() ? "plot " : ", \\\n     ") + block + " using 1:2 with lines lt " + std::to_string(n + 1) +
-            " title " + gnuplotQuoted(curves[n].title);
+    plot += (plot.empty() ? "plot " : ", \\\n     ") + block + " using 1:2 with lines lw 1.5 lc rgb '" +
+            curveColour(curves[n].place) + "' dt " + dashes[curveDash(curves[n].place)] + " title " +
+            gnuplotQuoted(curves[n].title);
   }
   add("$profile << EOD");
   for (const Breakpoint& p : profile.points) add(point(p.frequency, p.density));

@@ -3,6 +3,7 @@
 // is on PATH).
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -20,6 +21,7 @@ struct ElementResult {
   std::string label;  // the identifier as the file name writes it
   long long id = 0;
   std::filesystem::path file;
+  std::size_t place = 0;  // among the directory's transfer files in identifier order: picks its colour
   Response response;
   std::optional<double> margin;  // with --allowable
   std::optional<Damage> damage;  // with --sn and --duration
@@ -46,14 +48,44 @@ std::string csvText(const std::vector<ElementResult>& results, const Options& op
 // One curve of the picture.
 struct Curve {
   std::string title;
+  std::size_t place = 0;  // the element's place, for its colour and dash
   std::vector<DensityPoint> points;
 };
+
+// The colour and dash of an element's curve, the same in every picture and
+// in tools/quarvel-plot: ten colours by its place among the directory's
+// transfer files in identifier order, then, past ten, a dash pattern by the
+// tens of that place, so that up to 40 elements never share a line style.
+const char* curveColour(std::size_t place);
+int curveDash(std::size_t place);  // 0 solid, 1 dashed, 2 dotted, 3 dash-dot
+
+// Text from a file or folder name made safe for a picture's title: control
+// characters (a line feed among them) become '?'.
+std::string printableText(const std::string& text);
+
+// A long name shortened in its middle to at most `limit` characters, its
+// end kept: "first part...end part".
+std::string shortenedName(const std::string& name, std::size_t limit);
+
+// The labelled ticks of a log axis that spans [low, high]: 1, 2, 3, 4, 5, 6
+// and 8 times the powers of ten within about a decade, 1, 2 and 5 within
+// three, the powers of ten alone beyond; the range is widened to the ticks
+// around it.
+struct LogTicks {
+  double low = 0.0;
+  double high = 0.0;
+  std::vector<double> ticks;
+};
+LogTicks logTicks(double low, double high);
 
 // The full path of `program` found on PATH, or an empty path.
 std::filesystem::path findOnPath(const std::string& program);
 
 // Draws `curves` and the profile into `png` with the gnuplot at `gnuplot`;
-// on failure, false and what went wrong in `error`.
+// on failure, false and what went wrong in `error`. Each curve has a point
+// above 0 (a log axis has no place for the others). A line feed in `title`
+// starts a new line of it. Every text reaches gnuplot as a string literal
+// with no control character.
 bool drawPicture(const std::filesystem::path& gnuplot, const std::filesystem::path& png,
                  const std::vector<Curve>& curves, const std::string& title, const InputProfile& profile,
                  std::string& error);

@@ -130,6 +130,15 @@ curve_points() {
                                               END { if (!found) print -1 }'
 }
 
+# The stroke colour of the curve titled $2, e.g. "214,39,40".
+curve_colour() {
+    awk -v t="$2" '
+        /<g id="gnuplot_plot_[0-9]+"/ { inside = index($0, "<title>" t "</title>") > 0 }
+        inside && match($0, /stroke=.rgb\([^)]*\)/) {
+            c = substr($0, RSTART + 12, RLENGTH - 13); gsub(/ /, "", c); print c; exit
+        }' "$1"
+}
+
 lines_matching() { printf '%s\n' "$out" | grep -c -- "$1"; }
 
 # --- three elements, default directory ---------------------------------
@@ -372,6 +381,11 @@ if [ -n "${2:-}" ]; then
     for id in 101 102 103 104; do
         n=$(curve_points "$d/transfer.svg" "$id")
         check "curve $id has all 100 rows (got $n)" [ "$n" -eq 100 ]
+    done
+    # The colours of quarvel-random's curves for the same elements.
+    for pair in 101:31,119,180 102:255,127,14 103:44,160,44 104:214,39,40; do
+        c=$(curve_colour "$d/transfer.svg" "${pair%%:*}")
+        check "curve ${pair%%:*} in rgb(${pair#*:}) (got $c)" [ "$c" = "${pair#*:}" ]
     done
 fi
 

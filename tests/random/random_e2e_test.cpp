@@ -47,6 +47,13 @@ std::string unitTransfer() {
 
 const char* kUsageStart = "usage: quarvel-random --asd PROFILE";
 
+// The last line of a run without gnuplot.
+#ifdef _WIN32
+const char* kNoGnuplot = " no picture: gnuplot.exe is not on PATH\n";
+#else
+const char* kNoGnuplot = " no picture: gnuplot is not on PATH (apt-get install gnuplot-nox)\n";
+#endif
+
 TEST(RandomEndToEnd, BundledExampleMatchesTheReadme) {
   RandomSandbox box;
   box.copyFiles(QUARVEL_FIXTURES "/plate", "_stressHH.dat", "run");
@@ -60,8 +67,7 @@ TEST(RandomEndToEnd, BundledExampleMatchesTheReadme) {
   std::string expected = slurp(QUARVEL_RANDOM_FIXTURES "/plate_stdout.txt");
   const std::string picture = " wrote ./random.png\n";
   ASSERT_EQ(expected.substr(expected.size() - picture.size()), picture);
-  expected.replace(expected.size() - picture.size(), picture.size(),
-                   " no picture: gnuplot is not on PATH (apt-get install gnuplot-nox)\n");
+  expected.replace(expected.size() - picture.size(), picture.size(), kNoGnuplot);
   EXPECT_EQ(run.output, expected);
   ASSERT_EQ(run.written.size(), 1u);
   const std::string& csv = run.written["run/random.csv"];
@@ -310,7 +316,7 @@ TEST(RandomEndToEnd, WithoutGnuplotThereIsNoPicture) {
   RandomRun run = box.run({"--asd", "navmat"});
   EXPECT_EQ(run.exitStatus, 0);
   const std::string tail = run.output.substr(run.output.rfind("\n\n"));
-  EXPECT_EQ(tail, "\n\n wrote ./random.csv\n no picture: gnuplot is not on PATH (apt-get install gnuplot-nox)\n");
+  EXPECT_EQ(tail, std::string("\n\n wrote ./random.csv\n") + kNoGnuplot);
   EXPECT_EQ(run.written.count("random.png"), 0u);
 }
 
@@ -345,6 +351,57 @@ TEST(RandomEndToEnd, AFailingGnuplotIsReportedAndLeavesNoPicture) {
   run = quiet.run({"--asd", "navmat"});
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.errors, "quarvel-random: no picture: gnuplot failed\n");
+}
+
+// Every element's sweep misses the profile: the numbers are all there, the
+// picture has nothing to show, and gnuplot is not asked to draw it.
+TEST(RandomEndToEnd, NoResponseToDrawIsSaidAndTheNumbersDecide) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the stand-in gnuplot is a shell script, which Windows does not run";
+#endif
+  RandomSandbox box;
+  box.writeFile("7_stressHH.dat", transferRows({{2000.0, 1.0}, {3000.0, 1.0}}));
+  box.addProgram("gnuplot", "#!/bin/sh\n: > gnuplot-ran\nexit 1\n");  // shell built-ins only: PATH has no more
+  RandomRun run = box.run({"--asd", "navmat"});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.errors, "");
+  const std::string tail = run.output.substr(run.output.rfind("\n\n"));
+  EXPECT_EQ(tail, "\n\n wrote ./random.csv\n no picture: no element has a response density above 0 to draw\n");
+  EXPECT_EQ(run.written.count("gnuplot-ran"), 0u);
+}
+
+// A profile file named by someone else: its name, line feeds and quotes
+// included, is text in the picture's title and never a command.
+TEST(RandomEndToEnd, AProfileNameCannotRunCommands) {
+#ifdef _WIN32
+  GTEST_SKIP() << "file names with line feeds and a stand-in gnuplot script need a POSIX system";
+#endif
+  const std::string name = "p\nsystem \"touch pwned\"\n#'\n!touch pwned2\n`touch pwned3`";
+  // What reaches gnuplot: the stand-in keeps the script it is given.
+  RandomSandbox box;
+  box.writeFile("1_stressHH.dat", unitTransfer());
+  box.writeFile(name, "10 0.01\n2000 0.01\n");
+  box.addProgram("gnuplot",
+                 "#!/bin/sh\nwhile IFS= read -r line; do printf '%s\\n' \"$line\"; done < \"$1\" > script.gp\nexit 1\n");
+  RandomRun run = box.run({"--asd", name});
+  EXPECT_EQ(run.exitStatus, 1);
+  const std::string& script = run.written["script.gp"];
+  EXPECT_NE(script.find("\nset title 'Response stress density: 1 element'.\"\\n\".'under p?system \"touch pwned\"?#''?!touch "
+                        "pwned2?`touch pwned3` (4.461 Grms)' noenhanced\n"),
+            std::string::npos)
+      << script;
+  EXPECT_EQ(script.find("\nsystem"), std::string::npos);
+  EXPECT_EQ(script.find("\n!"), std::string::npos);
+
+  // And a real gnuplot draws the picture and runs nothing.
+  if (!gnuplotInstalled()) GTEST_SKIP() << "gnuplot is not installed";
+  RandomSandbox real;
+  real.writeFile("1_stressHH.dat", unitTransfer());
+  real.writeFile(name, "10 0.01\n2000 0.01\n");
+  run = real.run({"--asd", name}, true);
+  EXPECT_EQ(run.exitStatus, 0) << run.errors;
+  EXPECT_EQ(run.written.count("random.png"), 1u);
+  for (const char* trace : {"pwned", "pwned2", "pwned3"}) EXPECT_FALSE(std::filesystem::exists(real.dir() / trace));
 }
 
 // PNG width and height from the IHDR chunk.

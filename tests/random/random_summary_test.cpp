@@ -139,6 +139,55 @@ TEST(RandomSummary, NoResponseShowsZerosAndAnInfiniteMargin) {
             "margin_of_safety\n8,0,0,0,0,0,0,inf\n");
 }
 
+TEST(RandomSummary, PictureTextsFromNames) {
+  // Control characters, a line feed among them, cannot end a gnuplot string.
+  EXPECT_EQ(printableText("p\nsystem \"touch x\"\n#\r\t\x7f\x01 ok \xc3\xa9"),
+            "p?system \"touch x\"?#???? ok \xc3\xa9");
+  const struct {
+    const char* name;
+    std::size_t limit;
+    const char* shortened;
+  } cases[] = {{"plate.asd", 9, "plate.asd"},
+               {"plate.asd", 8, "p....asd"},
+               {"profiles/qualification/level_a.asd", 20, "profi.../level_a.asd"},
+               {"abcdef", 4, "abcdef"}};  // no room for an elision: kept whole
+  for (const auto& c : cases) EXPECT_EQ(shortenedName(c.name, c.limit), c.shortened) << c.name;
+}
+
+TEST(RandomSummary, LogTicksLabelEveryRange) {
+  const struct {
+    double low, high;
+    std::vector<double> ticks;
+  } cases[] = {
+      {0.011, 0.044, {0.01, 0.02, 0.03, 0.04, 0.05}},        // within a decade: not two labels only
+      {0.01, 0.04, {0.01, 0.02, 0.03, 0.04}},                // ticks at the ends stay the ends
+      {0.007, 0.16, {0.005, 0.01, 0.02, 0.05, 0.1, 0.2}},    // a decade and more: 1, 2, 5
+      {1e-5, 2.0, {1e-5, 1e-4, 1e-3, 1e-2, 0.1, 1.0, 10.0}},  // many decades: powers of ten
+      {0.02, 0.02, {0.02, 0.03}},                            // one value: the tick above too
+  };
+  for (const auto& c : cases) {
+    const LogTicks axis = logTicks(c.low, c.high);
+    EXPECT_EQ(axis.ticks, c.ticks) << c.low << " to " << c.high;
+    EXPECT_EQ(axis.low, c.ticks.front());
+    EXPECT_EQ(axis.high, c.ticks.back());
+  }
+  EXPECT_TRUE(logTicks(0.0, 1.0).ticks.empty());
+}
+
+TEST(RandomSummary, AnElementsLineStyleFollowsItsPlaceOnly) {
+  EXPECT_STREQ(curveColour(0), "#1f77b4");
+  EXPECT_STREQ(curveColour(3), "#d62728");
+  EXPECT_STREQ(curveColour(13), "#d62728");
+  EXPECT_EQ(curveDash(3), 0);
+  EXPECT_EQ(curveDash(13), 1);
+  EXPECT_EQ(curveDash(39), 3);
+  EXPECT_EQ(curveDash(40), 0);
+  // The first 40 places: no two share both colour and dash.
+  for (std::size_t a = 0; a < 40; ++a)
+    for (std::size_t b = a + 1; b < 40; ++b)
+      EXPECT_FALSE(std::string(curveColour(a)) == curveColour(b) && curveDash(a) == curveDash(b)) << a << " " << b;
+}
+
 TEST(RandomSummary, FindsProgramsOnPath) {
 #ifdef _WIN32
   EXPECT_FALSE(findOnPath("cmd").empty());  // cmd.exe: on every Windows PATH
