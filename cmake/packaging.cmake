@@ -35,7 +35,10 @@ endif()
 if(WIN32)
   configure_file(packaging/windows-readme.txt ${PROJECT_BINARY_DIR}/README-FIRST.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt COPYONLY)
-  install(FILES ${PROJECT_BINARY_DIR}/README-FIRST.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
+  # quarvel-random.exe carries dygraphs for its report.html: its MIT licence notice beside it.
+  configure_file(${QUARVEL_DYGRAPHS_LICENCE} ${PROJECT_BINARY_DIR}/dygraphs-LICENSE.txt COPYONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/README-FIRST.txt ${PROJECT_BINARY_DIR}/LICENSE.txt
+                ${PROJECT_BINARY_DIR}/dygraphs-LICENSE.txt DESTINATION .)
 else()
   install(PROGRAMS tools/quarvel-plot DESTINATION ${QUARVEL_INSTALL_BINDIR})  # a bash script
   # Debian's places for the licence and the changelog, the latter compressed without a time stamp.

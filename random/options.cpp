@@ -88,12 +88,15 @@ std::string usageText() {
   std::string builtIns;
   for (const std::string& name : builtInProfileNames()) builtIns += (builtIns.empty() ? "" : ", ") + name;
   return "usage: quarvel-random --asd PROFILE [--level dB] [--allowable S]\n"
-         "                      [--sn CURVE --duration SECONDS [--methods LIST]] [--top N] [DIR]\n"
+         "                      [--sn CURVE --duration SECONDS [--methods LIST]] [--top N]\n"
+         "                      [--plot-top N] [DIR]\n"
+         "       quarvel-random --no-asd [--plot-top N] [DIR]\n"
          "\n"
          "Random vibration response of every <id>_stressHH.dat transfer file in DIR\n"
          "(default: the current directory) to an input acceleration spectral density:\n"
          "RMS stress, 3-sigma stress, margin of safety and fatigue damage per element.\n"
-         "Writes DIR/random.csv, and DIR/random.png when gnuplot is on PATH.\n"
+         "Writes DIR/random.csv, DIR/report.html (tables and charts for any browser),\n"
+         "and DIR/random.png when gnuplot is on PATH.\n"
          "\n"
          "  --asd PROFILE       the input profile (required): a file of breakpoints,\n"
          "                      one 'frequency_Hz g2_per_Hz' pair per line, log-log\n"
@@ -111,6 +114,9 @@ std::string usageText() {
          "                      " + methodNames() + "\n"
          "                      (default: narrowband,steinberg,dirlik,tovo-benasciutti)\n"
          "  --top N             rows of the console table (default 20)\n"
+         "  --plot-top N        elements drawn in the report's charts (default 20)\n"
+         "  --no-asd            no profile yet: report.html with the transfer curves\n"
+         "                      and their peaks only\n"
          "  -h, --help          this text\n";
 }
 
@@ -119,6 +125,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
   Options& o = parsed.options;
   bool haveProfile = false, haveLevel = false, haveAllowable = false, haveSn = false, haveDuration = false, haveTop = false;
   bool haveMethods = false;
+  bool havePlotTop = false;
   bool haveDirectory = false, optionsEnded = false;
   auto fail = [&](std::string message) {
     parsed.error = std::move(message);
@@ -140,6 +147,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       o.help = true;
       continue;
     }
+    if (arg == "--no-asd") {
+      if (o.transferOnly) return fail("--no-asd given twice");
+      o.transferOnly = true;
+      continue;
+    }
     std::string name = arg, value;
     bool inlineValue = false;
     if (std::size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
@@ -155,6 +167,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     else if (name == "--duration") seen = &haveDuration;
     else if (name == "--top") seen = &haveTop;
     else if (name == "--methods") seen = &haveMethods;
+    else if (name == "--plot-top") seen = &havePlotTop;
     else return fail("unknown option '" + arg + "'");
     if (*seen) return fail(name + " given twice");
     *seen = true;
@@ -183,16 +196,23 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       std::string error;
       o.methods = parseMethods(value, error);
       if (!error.empty()) return fail(error);
-    } else {  // --top
+    } else {  // --top, --plot-top
       std::size_t top = 0;
       const char* end = value.data() + value.size();
       auto [stop, error] = std::from_chars(value.data(), end, top);
+      const bool rows = name == "--top";
       if (error != std::errc{} || stop != end || value.empty() || top == 0)
-        return fail(invalid(name, value, "a whole number of rows above 0"));
-      o.top = top;
+        return fail(invalid(name, value, rows ? "a whole number of rows above 0" : "a whole number of elements above 0"));
+      (rows ? o.top : o.plotTop) = top;
     }
   }
   if (o.help) return parsed;
+  if (o.transferOnly) {
+    if (haveProfile) return fail("--no-asd and --asd exclude each other");
+    if (haveLevel || haveAllowable || haveSn || haveDuration || haveMethods)
+      return fail("--no-asd draws the transfer curves only: --level, --allowable, --sn, --duration and --methods need --asd");
+    return parsed;
+  }
   if (!haveProfile) return fail("--asd PROFILE is required");
   if (haveSn != haveDuration) return fail(haveSn ? "--sn needs --duration" : "--duration needs --sn");
   if (haveMethods && !haveSn) return fail("--methods needs --sn and --duration");

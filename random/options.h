@@ -1,8 +1,9 @@
 // The command line of quarvel-random:
 //   quarvel-random --asd PROFILE [--level dB] [--allowable S]
-//                  [--sn CURVE --duration SECONDS [--methods LIST]] [--top N] [DIR]
+//                  [--sn CURVE --duration SECONDS [--methods LIST]] [--top N] [--plot-top N] [DIR]
 // CURVE is k,C (N = C S^-k), k,C,Se (no damage below the amplitude Se) or
 // k1,C,Sknee,k2 (slope k2 below the knee).
+//   quarvel-random --no-asd [--plot-top N] [DIR]
 // Every option also takes the form --option=VALUE; "--" ends the options.
 #pragma once
 
@@ -25,6 +26,8 @@ struct Options {
   std::optional<double> duration;     // --duration, seconds
   std::vector<FatigueMethod> methods = defaultFatigueMethods();  // --methods: the damage columns, in order
   std::size_t top = 20;               // --top: console table rows
+  std::size_t plotTop = 20;           // --plot-top: elements in the report's charts
+  bool transferOnly = false;          // --no-asd: no profile, the report of the transfer curves only
   bool help = false;                  // --help or -h
 };
 

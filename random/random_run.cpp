@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <string>
 #include <system_error>
@@ -11,6 +12,8 @@
 
 #include "random/fatigue.h"
 #include "random/input_profile.h"
+#include "random/html_report.h"
+#include "random/random_report.h"
 #include "random/random_summary.h"
 #include "random/spectral_moments.h"
 #include "random/text_input.h"
@@ -79,15 +82,35 @@ std::string uncoveredNote(const InputProfile& profile, double low, double high, 
 
 std::string rmsTitle(const ElementResult& r) { return r.label + " (" + numberText(r.response.rms(), "%.3e") + ")"; }
 
+// Writes `content` to `path` and says so on `out`, or says on `err` that it
+// cannot; false then.
+bool writeOutput(const fs::path& path, const std::string& content, std::FILE* out, std::FILE* err) {
+  std::ofstream file(path, std::ios::binary);
+  file << content;
+  file.close();
+  if (!file) {
+    std::fprintf(err, "quarvel-random: cannot write %s\n", path.generic_string().c_str());
+    return false;
+  }
+  std::fprintf(out, " wrote %s\n", path.generic_string().c_str());
+  return true;
+}
+
 }  // namespace
 
 int runRandom(const Options& options, std::FILE* out, std::FILE* err) {
-  ProfileLoad load = loadProfile(options.profile);
-  if (!load.profile) {
-    std::fprintf(err, "quarvel-random: %s\n", load.error.c_str());
-    return 2;
+  ProfileLoad load;
+  if (!options.transferOnly) {
+    load = loadProfile(options.profile);
+    if (!load.profile) {
+      std::fprintf(err, "quarvel-random: %s\n", load.error.c_str());
+      return 2;
+    }
   }
-  const InputProfile profile = shiftedBy(std::move(*load.profile), options.levelDb);
+  // Without a profile (--no-asd) the run reads the sweeps for the report only.
+  std::optional<InputProfile> shifted;
+  if (load.profile) shifted = shiftedBy(std::move(*load.profile), options.levelDb);
+  const InputProfile* responseProfile = shifted ? &*shifted : nullptr;
   const fs::path dir = pathOf(options.directory);
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) {
@@ -107,12 +130,26 @@ int runRandom(const Options& options, std::FILE* out, std::FILE* err) {
     return 1;
   }
 
-  std::fprintf(out, " quarvel-random: random vibration response of the transfer files in %s\n\n",
-               options.directory.c_str());
-  printProfile(out, profile);
-  if (std::string note = overallNote(profile); !note.empty()) std::fprintf(out, "%s\n", note.c_str());
+  if (responseProfile != nullptr) {
+    std::fprintf(out, " quarvel-random: random vibration response of the transfer files in %s\n\n",
+                 options.directory.c_str());
+    printProfile(out, *responseProfile);
+    if (std::string note = overallNote(*responseProfile); !note.empty()) std::fprintf(out, "%s\n", note.c_str());
+  } else {
+    std::fprintf(out, " quarvel-random: transfer values of the files in %s (no input profile)\n",
+                 options.directory.c_str());
+  }
   std::fprintf(out, "\n");
-  for (const std::string& name : odd) std::fprintf(out, " skipped %s: the element id is not an integer\n", name.c_str());
+  // The notes of the run: on the console as they come, and in the report.
+  ReportSource report;
+  report.directory = options.directory;
+  report.profile = responseProfile;
+  report.options = &options;
+  auto note = [&](const std::string& line) {
+    std::fprintf(out, "%s\n", line.c_str());
+    report.warnings.push_back(line.substr(line.find_first_not_of(' ')));
+  };
+  for (const std::string& name : odd) note(" skipped " + name + ": the element id is not an integer");
 
   std::vector<ElementResult> results;
   double commonLow = 0.0, commonHigh = 0.0;  // the band every sweep covers
@@ -123,11 +160,11 @@ int runRandom(const Options& options, std::FILE* out, std::FILE* err) {
   for (std::size_t place = 0; place < files.size(); ++place) {
     const TransferFile& file = files[place];
     if (!readWholeFile(file.path, text)) {
-      std::fprintf(out, " skipped %s: it cannot be read\n", file.name.c_str());
+      note(" skipped " + file.name + ": it cannot be read");
       continue;
     }
     const TransferReading reading = readTransferText(text);
-    if (std::string note = skipNote(file.name, reading); !note.empty()) std::fprintf(out, "%s\n", note.c_str());
+    if (std::string skipped = skipNote(file.name, reading); !skipped.empty()) note(skipped);
     if (!reading.usable()) continue;
     const Sweep& sweep = reading.sweep;
     const double low = sweep.frequency.front(), high = sweep.frequency.back();
@@ -145,13 +182,14 @@ int runRandom(const Options& options, std::FILE* out, std::FILE* err) {
     r.id = file.id;
     r.file = file.path;
     r.place = place;
-    r.response = responseOf(sweep, profile);
+    if (responseProfile != nullptr) r.response = responseOf(sweep, *responseProfile);
     if (options.allowable) {
       const double threeSigma = 3.0 * r.response.rms();
       r.margin = threeSigma > 0.0 ? *options.allowable / threeSigma - 1.0 : INFINITY;
     }
     if (options.sn && options.duration) r.damage = damageOf(r.response.moments, *options.sn, *options.duration);
     results.push_back(std::move(r));
+    report.sweeps.push_back(sweep);
   }
   if (results.empty()) {
     std::fprintf(err, "quarvel-random: no usable transfer file in %s (%zu found, all skipped)\n",
@@ -160,18 +198,28 @@ int runRandom(const Options& options, std::FILE* out, std::FILE* err) {
   }
 
   const std::size_t n = results.size();
+  const std::string elements = std::to_string(n) + (n == 1 ? " element" : " elements");
   if (sameSweeps)
-    std::fprintf(out, " %zu element%s, sweep %s to %s Hz (%zu frequencies)\n", n, n == 1 ? "" : "s",
-                 hz(firstLow).c_str(), hz(firstHigh).c_str(), firstSize);
+    report.sweepText = elements + ", sweep " + hz(firstLow) + " to " + hz(firstHigh) + " Hz (" +
+                       std::to_string(firstSize) + " frequencies)";
   else if (commonLow <= commonHigh)
-    std::fprintf(out, " %zu elements, sweeps that differ, %s to %s Hz in common\n", n, hz(commonLow).c_str(),
-                 hz(commonHigh).c_str());
+    report.sweepText = elements + ", sweeps that differ, " + hz(commonLow) + " to " + hz(commonHigh) + " Hz in common";
   else
-    std::fprintf(out, " %zu elements, sweeps that differ, with no frequency in common\n", n);
+    report.sweepText = elements + ", sweeps that differ, with no frequency in common";
+  std::fprintf(out, " %s\n", report.sweepText.c_str());
+  if (responseProfile == nullptr) {
+    std::fprintf(out, "\n");
+    report.results = std::move(results);
+    return writeOutput(dir / "report.html", reportHtml("quarvel-random: transfer values", {runReport(report)}), out,
+                       err)
+               ? 0
+               : 1;
+  }
+  const InputProfile& profile = *responseProfile;
   if (commonLow > commonHigh) {
-    std::fprintf(out, " some elements have no response over part of the input's band; the results are unconservative\n");
-  } else if (std::string note = uncoveredNote(profile, commonLow, commonHigh, sameSweeps); !note.empty()) {
-    std::fprintf(out, "%s\n", note.c_str());
+    note(" some elements have no response over part of the input's band; the results are unconservative");
+  } else if (std::string uncovered = uncoveredNote(profile, commonLow, commonHigh, sameSweeps); !uncovered.empty()) {
+    note(uncovered);
   }
   std::fprintf(out, "\n");
 
@@ -187,19 +235,12 @@ int runRandom(const Options& options, std::FILE* out, std::FILE* err) {
   printTable(out, ranked, options);
   std::fprintf(out, "\n");
 
-  int status = 0;
-  const fs::path csv = dir / "random.csv";  // messages name it with forward slashes on every system
-  {
-    std::ofstream file(csv, std::ios::binary);
-    file << csvText(results, options);
-    file.close();
-    if (file) {
-      std::fprintf(out, " wrote %s\n", csv.generic_string().c_str());
-    } else {
-      std::fprintf(err, "quarvel-random: cannot write %s\n", csv.generic_string().c_str());
-      status = 1;
-    }
-  }
+  // Messages name the outputs with forward slashes on every system.
+  int status = writeOutput(dir / "random.csv", csvText(results, options), out, err) ? 0 : 1;
+  report.results = results;
+  if (!writeOutput(dir / "report.html", reportHtml("quarvel-random: random vibration response", {runReport(report)}),
+                   out, err))
+    status = 1;
 
   const fs::path gnuplot = findOnPath("gnuplot");
   if (gnuplot.empty()) {

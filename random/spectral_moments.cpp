@@ -168,4 +168,15 @@ std::vector<DensityPoint> responseDensity(const Sweep& sweep, const InputProfile
   return points;
 }
 
+std::vector<DensityPoint> cumulativeMeanSquare(const Sweep& sweep, const InputProfile& profile) {
+  std::vector<DensityPoint> points;
+  SpectralMoments running;
+  forEachPiece(sweep, profile, [&](const Piece& p) {
+    if (points.empty()) points.push_back({p.a, 0.0});
+    addPieceMoments(p, running);
+    points.push_back({p.b, running.m0});
+  });
+  return points;
+}
+
 }  // namespace quarvel::random

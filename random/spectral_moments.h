@@ -52,4 +52,9 @@ struct DensityPoint {
 };
 std::vector<DensityPoint> responseDensity(const Sweep& sweep, const InputProfile& profile);
 
+// The mean square of the response from the band's low end up to each point
+// of the union grid, exact piece by piece (its `density` is that running
+// m0, stress^2): the last is m0. Empty when sweep and profile miss.
+std::vector<DensityPoint> cumulativeMeanSquare(const Sweep& sweep, const InputProfile& profile);
+
 }  // namespace quarvel::random

@@ -34,6 +34,13 @@ TEST(RandomOptions, TheProfileAloneAndEveryOption) {
   EXPECT_EQ(p.error, "");
   EXPECT_EQ(p.options.levelDb, -1.5);
 
+  p = parse({"--no-asd", "--plot-top=5", "run"});
+  EXPECT_EQ(p.error, "");
+  EXPECT_TRUE(p.options.transferOnly);
+  EXPECT_EQ(p.options.plotTop, 5u);
+  EXPECT_EQ(p.options.directory, "run");
+  EXPECT_EQ(parse({"--asd", "x"}).options.plotTop, 20u);
+
   p = parse({"--asd", "x", "--", "-odd-dir"});
   EXPECT_EQ(p.error, "");
   EXPECT_EQ(p.options.directory, "-odd-dir");
@@ -127,6 +134,11 @@ TEST(RandomOptions, BadOptionsAndValuesSayWhatIsWrong) {
       {{"--asd", "a", "--level=+3dB", "--level", "1dB"}, "--level given twice"},
       {{"--asd", "a", "--top", "2.5"}, "invalid value '2.5' for --top: a whole number of rows above 0"},
       {{"--asd", "a", "--top", ""}, "invalid value '' for --top: a whole number of rows above 0"},
+      {{"--asd", "a", "--plot-top", "0"}, "invalid value '0' for --plot-top: a whole number of elements above 0"},
+      {{"--no-asd", "--asd", "a"}, "--no-asd and --asd exclude each other"},
+      {{"--no-asd", "--no-asd"}, "--no-asd given twice"},
+      {{"--no-asd", "--allowable", "5"},
+       "--no-asd draws the transfer curves only: --level, --allowable, --sn, --duration and --methods need --asd"},
   };
   for (const auto& c : cases) {
     std::string joined;

@@ -69,7 +69,8 @@ TEST(RandomEndToEnd, BundledExampleMatchesTheReadme) {
   ASSERT_EQ(expected.substr(expected.size() - picture.size()), picture);
   expected.replace(expected.size() - picture.size(), picture.size(), kNoGnuplot);
   EXPECT_EQ(run.output, expected);
-  ASSERT_EQ(run.written.size(), 1u);
+  ASSERT_EQ(run.written.size(), 2u);
+  EXPECT_EQ(run.written.count("run/report.html"), 1u);
   const std::string& csv = run.written["run/random.csv"];
   EXPECT_EQ(csv.substr(0, csv.find('\n')),
             "element,rms_stress,three_sigma_stress,zero_crossing_hz,peak_rate_hz,peak_hz,peak_response_asd,"
@@ -316,7 +317,7 @@ TEST(RandomEndToEnd, WithoutGnuplotThereIsNoPicture) {
   RandomRun run = box.run({"--asd", "navmat"});
   EXPECT_EQ(run.exitStatus, 0);
   const std::string tail = run.output.substr(run.output.rfind("\n\n"));
-  EXPECT_EQ(tail, std::string("\n\n wrote ./random.csv\n") + kNoGnuplot);
+  EXPECT_EQ(tail, std::string("\n\n wrote ./random.csv\n wrote ./report.html\n") + kNoGnuplot);
   EXPECT_EQ(run.written.count("random.png"), 0u);
 }
 
@@ -366,7 +367,8 @@ TEST(RandomEndToEnd, NoResponseToDrawIsSaidAndTheNumbersDecide) {
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.errors, "");
   const std::string tail = run.output.substr(run.output.rfind("\n\n"));
-  EXPECT_EQ(tail, "\n\n wrote ./random.csv\n no picture: no element has a response density above 0 to draw\n");
+  EXPECT_EQ(tail, "\n\n wrote ./random.csv\n wrote ./report.html\n"
+                  " no picture: no element has a response density above 0 to draw\n");
   EXPECT_EQ(run.written.count("gnuplot-ran"), 0u);
 }
 
@@ -404,6 +406,33 @@ TEST(RandomEndToEnd, AProfileNameCannotRunCommands) {
   for (const char* trace : {"pwned", "pwned2", "pwned3"}) EXPECT_FALSE(std::filesystem::exists(real.dir() / trace));
 }
 
+// report.html comes with every run, and without a profile too (--no-asd):
+// then it holds the transfer curves and their peaks, worst first, and the
+// run writes nothing else.
+TEST(RandomEndToEnd, ReportWithAndWithoutAProfile) {
+  RandomSandbox box;
+  box.writeFile("1_stressHH.dat", transferRows({{10.0, 1.0}, {100.0, 8.0}, {3000.0, 1.0}}));
+  box.writeFile("2_stressHH.dat", transferRows({{10.0, 1.0}, {200.0, 9.0}, {3000.0, 1.0}}));
+  RandomRun run = box.run({"--no-asd"});
+  EXPECT_EQ(run.exitStatus, 0) << run.errors;
+  EXPECT_EQ(run.output, " quarvel-random: transfer values of the files in . (no input profile)\n\n"
+                        " 2 elements, sweep 10 to 3000 Hz (3 frequencies)\n\n"
+                        " wrote ./report.html\n");
+  ASSERT_EQ(run.written.size(), 1u);
+  const std::string& page = run.written["report.html"];
+  EXPECT_NE(page.find("<th data-dir=\"\">peak transfer value</th>"), std::string::npos);
+  EXPECT_LT(page.find("<td data-v=\"2\">2</td><td data-v=\"9\">"), page.find("<td data-v=\"1\">1</td>"));
+  EXPECT_NE(page.find("\"title\":\"envelope (2)\""), std::string::npos);
+  EXPECT_EQ(page.find("Response stress density"), std::string::npos);
+
+  run = box.run({"--asd", "navmat", "--plot-top", "1"});
+  EXPECT_EQ(run.exitStatus, 0) << run.errors;
+  const std::string& full = run.written["report.html"];
+  EXPECT_NE(full.find("<title>quarvel-random: random vibration response</title>"), std::string::npos);
+  EXPECT_NE(full.find("Transfer values: the 1 worst of 2 elements and the envelope of all"), std::string::npos);
+  EXPECT_NE(full.find("<th data-dir=\"\">3 sigma</th>"), std::string::npos);
+}
+
 // PNG width and height from the IHDR chunk.
 std::pair<unsigned, unsigned> pngSize(const std::string& png) {
   auto at = [&](std::size_t i) {
@@ -424,7 +453,8 @@ TEST(RandomEndToEnd, PictureOfTheTenHighestAndTheProfile) {
   box.writeFile("random.png", "an old picture");
   RandomRun run = box.run({"--asd", "gevs-qual"}, true);
   EXPECT_EQ(run.exitStatus, 0) << run.errors;
-  EXPECT_NE(run.output.find("\n wrote ./random.csv\n wrote ./random.png\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\n wrote ./random.csv\n wrote ./report.html\n wrote ./random.png\n"), std::string::npos)
+      << run.output;
   const std::string& png = run.written["random.png"];
   EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_EQ(pngSize(png), (std::pair<unsigned, unsigned>{1200, 800}));
