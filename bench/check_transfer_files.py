@@ -7,14 +7,17 @@ Reads the report on its own terms, without quarvel's code: the reference
 node's acceleration along AXIS (1, 2, 3) from every acceleration block
 whose frequency, in single precision, is at least 0.001; the elements of
 the first stress block; each element's stress (the seventh real of its
-first line) from every accepted stress block. Then checks that DIR holds
+first line) from every accepted stress block. In a block whose four title
+lines say REAL/IMAGINARY each value is the magnitude of the real part and
+of the imaginary part under it on the record's or the pair's second line. Then checks that DIR holds
 one transfer file per element with one row per accepted frequency, and
 that every row holds the frequency, stress and acceleration the report
 printed (to the five digits a row keeps) and the transfer value
 (386 x stress / acceleration)^2. Meant for reports in the layout that
-bench/generate_report writes: all acceleration blocks first, magnitudes
-in the solver's "%14.6E" fields. Prints a summary; exits 1 on a mismatch.
+bench/generate_report writes: all acceleration blocks first, values in
+the solver's "%14.6E" fields. Prints a summary; exits 1 on a mismatch.
 """
+import math
 import struct
 import sys
 
@@ -24,6 +27,13 @@ STRESS = b"C O M P L E X   S T R E S S E S   I N   B A R   E L E M E N T S"
 
 def single(value):
     return struct.unpack("f", struct.pack("f", value))[0]
+
+
+def value(first, second, real_imaginary):
+    """The value of a first-line number and the one under it on the second line."""
+    if not real_imaginary:
+        return float(first)
+    return math.sqrt(float(first) ** 2 + float(second) ** 2)
 
 
 def read_report(path, axis, node):
@@ -37,30 +47,34 @@ def read_report(path, axis, node):
             if ACC in line or STRESS in line:
                 tokens = history[0].split()
                 frequency = single(float(tokens[6])) if len(tokens) >= 7 else 0.0
+                real_imaginary = False
                 for _ in range(4):
-                    next(lines)
+                    real_imaginary |= b"REAL/IMAGINARY" in next(lines)
                 accepted = frequency >= 0.001
                 if ACC in line:
                     for record in lines:
                         fields = record.split()
                         if not fields:
                             break
-                        next(lines)  # the record's second line
+                        second = next(lines).split()  # the record's second line
                         if accepted and int(fields[0]) == node:
-                            accelerations.append((frequency, float(fields[1 + axis])))
+                            # The second line has neither the id nor the code.
+                            accelerations.append(
+                                (frequency, value(fields[1 + axis], second[axis - 1], real_imaginary)))
                 else:
                     listing = not elements
                     for pair in lines:
                         if b"MAXIMUM" in pair:
                             break
                         fields = pair.split()
-                        next(lines)
+                        second = next(lines).split()
                         element = int(fields[0])
                         if listing:
                             elements.append(element)
                             stresses[element] = []
                         if accepted and element in stresses:
-                            stresses[element].append(float(fields[7]))
+                            # The second line has no id.
+                            stresses[element].append(value(fields[7], second[6], real_imaginary))
             history = [history[1], line]
     return accelerations, elements, stresses
 

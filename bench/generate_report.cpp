@@ -9,7 +9,11 @@
 // the same bytes with any compiler and standard library.
 //
 //   generate_report [--output FILE] [--megabytes M] [--seed N] [--nodes N]
-//                   [--elements N] [--crlf]
+//                   [--elements N] [--crlf] [--magnitude-phase]
+//
+// Complex values are printed as real and imaginary parts, or with
+// --magnitude-phase as magnitudes and phase angles in degrees: the same
+// model either way.
 
 #include <algorithm>
 #include <array>
@@ -43,6 +47,8 @@ constexpr std::string_view kStressHeader =
     "                 C O M P L E X   S T R E S S E S   I N   B A R   E L E M E N T S";
 constexpr std::string_view kRealImaginary =
     "                                                (REAL/IMAGINARY)";
+constexpr std::string_view kMagnitudePhase =
+    "                                                (MAGNITUDE/PHASE)";
 constexpr std::string_view kAccelerationColumns =
     "      POINT ID.   CODE      T1             T2             T3             R1"
     "             R2             R3";
@@ -354,7 +360,23 @@ struct Layout {
     int nodes;
     int elements;
     bool crlf;
+    bool magnitude_phase;
 };
+
+std::string_view form_line(const Layout& layout) { return layout.magnitude_phase ? kMagnitudePhase : kRealImaginary; }
+
+// The two printed numbers of a complex value in the block's form.
+void put_complex(char* first, char* second, Complex value, const Layout& layout) {
+    if (!layout.magnitude_phase) {
+        put_field(first, value.real());
+        put_field(second, value.imag());
+        return;
+    }
+    double phase = std::arg(value) * (180.0 / 3.14159265358979323846);
+    if (phase < 0.0) phase += 360.0;
+    put_field(first, std::abs(value));
+    put_field(second, phase);
+}
 
 std::size_t page_width(std::uint64_t pages) { return std::max<std::size_t>(5, decimal_width(pages)); }
 
@@ -377,7 +399,7 @@ void write_acceleration_block(Writer& out, const Model& model, Noise& noise, con
                               std::uint64_t page, std::size_t width, double frequency) {
     write_page_top(out, page, width, frequency);
     out.line(kAccelerationHeader);
-    out.line(kRealImaginary);
+    out.line(form_line(layout));
     out.line(kBlank);
     out.line(kAccelerationColumns);
     out.line(kBlank);
@@ -403,10 +425,8 @@ void write_acceleration_block(Writer& out, const Model& model, Noise& noise, con
         put_int(p + 3, 10, static_cast<std::uint64_t>(node));
         p[13] = ' ';
         put_int(p + 14, 7, kNodeCode);
-        for (std::size_t d = 0; d < kDofs; ++d) {
-            put_field(p + kNodeLead + d * kNumberWidth, value[d].real());
-            put_field(q + kNodeLead + d * kNumberWidth, value[d].imag());
-        }
+        for (std::size_t d = 0; d < kDofs; ++d)
+            put_complex(p + kNodeLead + d * kNumberWidth, q + kNodeLead + d * kNumberWidth, value[d], layout);
     }
     out.line(kBlank);
 }
@@ -415,7 +435,7 @@ void write_stress_block(Writer& out, const Model& model, Noise& noise, const Lay
                         std::uint64_t page, std::size_t width, double frequency) {
     write_page_top(out, page, width, frequency);
     out.line(kStressHeader);
-    out.line(kRealImaginary);
+    out.line(form_line(layout));
     out.line(kBlank);
     out.line(kStressColumns);
     out.line(kStressIdColumn);
@@ -432,8 +452,11 @@ void write_stress_block(Writer& out, const Model& model, Noise& noise, const Lay
             Complex sum(1.0, 0.0);
             for (std::size_t k = 0; k < kModes; ++k) sum += share[k] * h[k];
             const double s = model.static_stress[base + v];
-            put_field(p + kElementLead + v * kNumberWidth, s * sum.real() * (1.0 + 2e-3 * noise.jitter()));
-            put_field(q + kElementLead + v * kNumberWidth, s * sum.imag() * (1.0 + 2e-3 * noise.jitter()));
+            // One statement per draw, as above.
+            const double real = s * sum.real() * (1.0 + 2e-3 * noise.jitter());
+            const double imaginary = s * sum.imag() * (1.0 + 2e-3 * noise.jitter());
+            put_complex(p + kElementLead + v * kNumberWidth, q + kElementLead + v * kNumberWidth,
+                        Complex(real, imaginary), layout);
         }
     }
     out.line(kMaximumLine);
@@ -448,11 +471,11 @@ std::uint64_t bytes_per_frequency(const Layout& layout, std::size_t width) {
     const std::uint64_t top = l(kTitle.size() + width) + l(kBlank.size()) +
                               l(kFrequencyLead.size() + 14) + l(kBlank.size());
     const std::uint64_t acceleration =
-        top + l(kAccelerationHeader.size()) + l(kRealImaginary.size()) + l(kBlank.size()) +
+        top + l(kAccelerationHeader.size()) + l(form_line(layout).size()) + l(kBlank.size()) +
         l(kAccelerationColumns.size()) + l(kBlank.size()) +
         2 * static_cast<std::uint64_t>(layout.nodes) * l(kNodeLead + kDofs * kNumberWidth) + l(kBlank.size());
     const std::uint64_t stress =
-        top + l(kStressHeader.size()) + l(kRealImaginary.size()) + l(kBlank.size()) +
+        top + l(kStressHeader.size()) + l(form_line(layout).size()) + l(kBlank.size()) +
         l(kStressColumns.size()) + l(kStressIdColumn.size()) +
         2 * static_cast<std::uint64_t>(layout.elements) * l(kElementLead + kStressValues * kNumberWidth) +
         l(kMaximumLine.size()) + l(kBlank.size());
@@ -481,6 +504,7 @@ struct Options {
     int nodes = 400;
     int elements = 300;
     bool crlf = false;
+    bool magnitude_phase = false;
 };
 
 void usage(std::FILE* to) {
@@ -492,7 +516,9 @@ void usage(std::FILE* to) {
         "  --seed N          random seed (default 1)\n"
         "  --nodes N         nodes per acceleration block (default 400)\n"
         "  --elements N      bar elements per stress block (default 300)\n"
-        "  --crlf            end lines with CR LF\n",
+        "  --crlf            end lines with CR LF\n"
+        "  --magnitude-phase complex values as magnitude and phase (default: real and\n"
+        "                    imaginary parts)\n",
         to);
 }
 
@@ -520,6 +546,8 @@ bool parse_options(int argc, char** argv, Options& options) {
             std::exit(0);
         } else if (arg == "--crlf") {
             options.crlf = true;
+        } else if (arg == "--magnitude-phase") {
+            options.magnitude_phase = true;
         } else if (arg == "--output" || arg == "-o") {
             if (!next(value)) return false;
             options.output = std::string(value);
@@ -566,13 +594,13 @@ int main(int argc, char** argv) {
     Options options;
     if (!parse_options(argc, argv, options)) return 2;
 
-    const Layout layout{options.nodes, options.elements, options.crlf};
+    const Layout layout{options.nodes, options.elements, options.crlf, options.magnitude_phase};
     const double target = options.megabytes * 1024.0 * 1024.0;
 
     // Two pages per frequency; the page number field widens past 99999. The
     // size is aimed at with LF line ends, so that --crlf gives the same
     // sweep, only with longer lines.
-    const Layout lf_layout{options.nodes, options.elements, false};
+    const Layout lf_layout{options.nodes, options.elements, false, false};  // the sweep is the same in either form
     std::uint64_t frequencies = 1;
     for (int pass = 0; pass < 2; ++pass) {
         const std::size_t width = page_width(2 * frequencies);

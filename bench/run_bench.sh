@@ -9,6 +9,8 @@
 #   SHAPES="250x300x1024 1000x300x2560"   the reports, each NODESxELEMENTSxMiB
 #   RUNS=5           timed runs of each program
 #   CRLF=1           also time a CR LF copy of each report
+#   FORM=ri          the reports' complex form: ri (real/imaginary, the
+#                    generator's default) or mp (magnitude/phase)
 #   SEED=1           generator seed
 #   AXIS=3 REF_NODE=1               answers given to quarvel
 #   BUILD=0          skip the release build and use the binaries as they are
@@ -27,6 +29,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 SHAPES=${SHAPES:-250x300x1024 1000x300x2560}
 RUNS=${RUNS:-5}
 CRLF=${CRLF:-0}
+FORM=${FORM:-ri}
 SEED=${SEED:-1}
 AXIS=${AXIS:-3}
 REF_NODE=${REF_NODE:-1}
@@ -45,6 +48,7 @@ die() {
 }
 
 [[ $RUNS =~ ^[1-9][0-9]*$ ]] || die "RUNS must be a positive integer (got '$RUNS')"
+[[ $FORM == ri || $FORM == mp ]] || die "FORM must be ri or mp (got '$FORM')"
 for shape in $SHAPES; do
     [[ $shape =~ ^[1-9][0-9]*x[1-9][0-9]*x[1-9][0-9]*$ ]] || die "a shape is NODESxELEMENTSxMiB (got '$shape')"
 done
@@ -121,6 +125,7 @@ human_size() {
 report_path() { # $1: 0 for LF, 1 for CR LF
     local suffix=
     [[ $1 == 1 ]] && suffix=-crlf
+    [[ $FORM == mp ]] && suffix+=-mp
     printf '%s/report-%smb-seed%s-n%s-e%s%s.rpt' "$BENCH_DIR" "$REPORT_MB" "$SEED" "$NODES" "$ELEMENTS" "$suffix"
 }
 
@@ -138,6 +143,7 @@ ensure_report() { # $1: path, $2: 0 or 1 for CR LF
     fi
     local args=(--megabytes "$REPORT_MB" --seed "$SEED" --nodes "$NODES" --elements "$ELEMENTS")
     [[ $crlf == 1 ]] && args+=(--crlf)
+    [[ $FORM == mp ]] && args+=(--magnitude-phase)
     local partial=$path.partial.$$
     say "generating $(basename "$path")"
     local start end
@@ -241,7 +247,7 @@ bench_variant() { # $1: label, $2: 0 or 1 for CR LF
 
 for shape in $SHAPES; do
     IFS=x read -r NODES ELEMENTS REPORT_MB <<<"$shape"
-    say "quarvel benchmark: ${REPORT_MB} MiB report, $NODES nodes, $ELEMENTS elements, seed $SEED, $RUNS runs"
+    say "quarvel benchmark: ${REPORT_MB} MiB report, $NODES nodes, $ELEMENTS elements, form $FORM, seed $SEED, $RUNS runs"
     bench_variant "$NODES n $ELEMENTS e LF" 0
     if [[ $CRLF == 1 ]]; then
         bench_variant "$NODES n $ELEMENTS e CR LF" 1

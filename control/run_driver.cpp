@@ -23,6 +23,7 @@
 #include "control/line_window.h"
 #include "control/main_scan.h"
 #include "control/report_stream.h"
+#include "control/run_options.h"
 #include "control/run_snapshot.h"
 #include "control/run_state.h"
 #include "control/run_tables.h"
@@ -41,7 +42,8 @@ constexpr const char* kReportPrompt = "\n\n Enter input filename \n";
 constexpr const char* kAxisPrompt = "\n Select excitation axis \n  1=X  2=Y  3=Z \n";
 constexpr const char* kNodePrompt = "\n What is the reference node? \n";
 
-constexpr const char* kUsage = "usage: quarvel [REPORT AXIS NODE | --help | --version]";
+constexpr const char* kUsage =
+    "usage: quarvel [--stress-column K] [--gravity G] [REPORT AXIS NODE] | --help | --version";
 
 void printHelp() {
   std::printf(
@@ -51,16 +53,25 @@ void printHelp() {
       "  quarvel                    asks for the three answers on standard input\n"
       "  quarvel REPORT AXIS NODE   takes them from the arguments\n"
       "  quarvel --help | --version\n"
+      "The options below stand before the answers, in either form.\n"
       "\n"
       "The answers:\n"
       "  REPORT  the solver's text report of a complex frequency-response run\n"
-      "          (magnitude/phase output, acceleration blocks before stress blocks)\n"
+      "          (magnitude/phase or real/imaginary output, acceleration blocks\n"
+      "          before stress blocks)\n"
       "  AXIS    the excitation axis: 1, 2, 3 or X, Y, Z\n"
       "  NODE    the reference node, whose acceleration along AXIS is the input\n"
       "\n"
+      "Options:\n"
+      "  --stress-column K  the column of each element's first line that holds the\n"
+      "                     stress, 2 to 9 (default 8; the identifier is column 1)\n"
+      "  --gravity G        the acceleration of gravity in the report's unit:\n"
+      "                     in (386.0, the default), ft (32.174), mm (9806.65),\n"
+      "                     m (9.80665) or a positive number\n"
+      "\n"
       "quarvel writes one transfer file per bar element of the report's first stress\n"
       "block into the current directory: <id>_stressHH.dat, one row per frequency\n"
-      "with the frequency, (386.0 x stress / reference acceleration)^2, the stress\n"
+      "with the frequency, (G x stress / reference acceleration)^2, the stress\n"
       "and the reference acceleration. Messages and a closing summary go to\n"
       "standard error. At a terminal an answer that is not valid is asked again.\n"
       "\n"
@@ -135,9 +146,20 @@ bool askNumber(const AnswerOrigin& origin, const NumberQuestion& question, std::
 }
 
 void warnAboutTheReportsForm() {
+  if (stressColumnChosen) {
+    if (stressColumnLabel.empty())
+      printMessage("stress taken from column %d of each element's first line", stressToken);
+    else
+      printMessage("stress taken from column %d of each element's first line, headed \"%s\"", stressToken,
+                   stressColumnLabel.c_str());
+  }
   if (realImaginaryForm)
-    printWarning("the report is in real/imaginary form: the transfer values use the real parts "
-                 "(magnitude/phase output is expected)");
+    printMessage("magnitudes were formed from real/imaginary blocks: sqrt(real^2 + imaginary^2)");
+  if (shortImaginaryLines > 0)
+    printWarning("%lld second line%s of real/imaginary pairs %s no word under column %d: imaginary part "
+                 "taken as 0",
+                 static_cast<long long>(shortImaginaryLines), shortImaginaryLines == 1 ? "" : "s",
+                 shortImaginaryLines == 1 ? "has" : "have", stressToken);
   if (lateAccelerationBlocks > 0)
     printWarning("%lld acceleration block%s after the first stress header %s not read: "
                  "all acceleration blocks must come before the stress blocks",
@@ -187,12 +209,14 @@ void printSummary(const TransferFilesWritten& files) {
   const std::filesystem::path folder = std::filesystem::current_path(unknown);
   const long long rows = static_cast<long long>(runTables.frequencyCount());
   const std::string where = unknown ? std::string("the current directory") : folder.string();
+  // The chosen gravity is named; a run without the option keeps its legacy line.
+  const std::string scale = gravityChosen ? "; gravity " + gravityText(gravity) : std::string();
   if (files.written == files.listed)
-    printMessage("wrote %zu transfer file%s of %lld row%s each in %s", files.written, files.written == 1 ? "" : "s",
-                 rows, rows == 1 ? "" : "s", where.c_str());
+    printMessage("wrote %zu transfer file%s of %lld row%s each in %s%s", files.written,
+                 files.written == 1 ? "" : "s", rows, rows == 1 ? "" : "s", where.c_str(), scale.c_str());
   else
-    printMessage("wrote %zu of %zu transfer files, of %lld row%s each, in %s", files.written, files.listed, rows,
-                 rows == 1 ? "" : "s", where.c_str());
+    printMessage("wrote %zu of %zu transfer files, of %lld row%s each, in %s%s", files.written, files.listed, rows,
+                 rows == 1 ? "" : "s", where.c_str(), scale.c_str());
 }
 
 }  // namespace
@@ -205,12 +229,19 @@ void resetRunState() {
   axis = referenceNode = 0;
   lineCounter = 0;
   runFailed = false;
+  gravity = kLegacyGravity;
+  gravityChosen = false;
+  stressToken = kLegacyStressToken;
+  stressColumnChosen = false;
   realImaginaryForm = false;
+  shortImaginaryLines = 0;
+  stressColumnLabel.clear();
   lateAccelerationBlocks = 0;
   console = AnswerSource::standardInput();
 }
 
 int runAnalysis(std::span<const char* const> arguments) {
+  // --help and --version stand alone.
   if (arguments.size() == 1 && std::string_view(arguments[0]) == "--help") {
     printHelp();
     return std::fflush(stdout) == 0 ? 0 : 1;
@@ -218,6 +249,10 @@ int runAnalysis(std::span<const char* const> arguments) {
   if (arguments.size() == 1 && std::string_view(arguments[0]) == "--version") {
     std::printf("quarvel %s\n", kVersion);
     return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (!takeOptions(arguments)) {
+    printMessage("%s", kUsage);
+    return 2;
   }
   if (!arguments.empty() && arguments.size() != 3) {
     printMessage("%s", kUsage);

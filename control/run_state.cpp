@@ -7,7 +7,13 @@ std::int32_t axis = 0;
 std::int32_t referenceNode = 0;
 std::int64_t lineCounter = 0;
 bool runFailed = false;
+double gravity = kLegacyGravity;
+bool gravityChosen = false;
+int stressToken = kLegacyStressToken;
+bool stressColumnChosen = false;
 bool realImaginaryForm = false;
+std::int64_t shortImaginaryLines = 0;
+std::string stressColumnLabel;
 std::int64_t lateAccelerationBlocks = 0;
 
 }  // namespace quarvel

@@ -16,10 +16,12 @@ namespace quarvel {
 
 const double kGravitySquared = std::pow(kGravity, 2.0);
 
-double transferValue(double stress, double referenceAcceleration) {
+double transferValue(double stress, double referenceAcceleration, double gravitySquared) {
   double ratio = stress / referenceAcceleration;
-  return std::pow(ratio, 2.0) * kGravitySquared;
+  return std::pow(ratio, 2.0) * gravitySquared;
 }
+
+double runGravitySquared() { return gravity * gravity; }  // one correctly rounded product: exact for 386.0
 
 void formatTransferRow(double frequency, double transfer, double stress, double referenceAcceleration,
                        char* row) {
@@ -55,7 +57,7 @@ std::vector<char> sharedRowTemplates() {
 // Writes the rows of list position p, reading its stresses into
 // `stresses`; returns 0, or the errno of a write that failed.
 int writeRows(std::FILE* file, std::size_t position, const std::vector<char>& templates,
-               std::vector<double>& stresses) {
+               std::vector<double>& stresses, double gravitySquared) {
   static char buffer[kRowsPerWrite * kTransferRowSize];
   const RunTables& t = runTables;
   const std::size_t rows = static_cast<std::size_t>(t.frequencyCount());
@@ -67,7 +69,7 @@ int writeRows(std::FILE* file, std::size_t position, const std::vector<char>& te
     const double stress = stresses[i];
     char* out = buffer + filled * kTransferRowSize;
     std::memcpy(out, &templates[i * kTransferRowSize], kTransferRowSize);
-    formatNumberField(transferValue(stress, t.referenceAccelerationTable[i]), out + kTransferField);
+    formatNumberField(transferValue(stress, t.referenceAccelerationTable[i], gravitySquared), out + kTransferField);
     formatNumberField(stress, out + kStressField);
     if (++filled == kRowsPerWrite || i + 1 == rows) {
       if (std::fwrite(buffer, kTransferRowSize, filled, file) != filled) return failureErrno();
@@ -82,6 +84,7 @@ int writeRows(std::FILE* file, std::size_t position, const std::vector<char>& te
 TransferFilesWritten writeTransferFiles() {
   const RunTables& t = runTables;
   const std::vector<char> templates = sharedRowTemplates();
+  const double gravitySquared = runGravitySquared();
   std::vector<double> stresses(static_cast<std::size_t>(t.frequencyCount()));  // one row at a time
   // Per stress row, that is per distinct identifier: 1 once its file is
   // written whole, 2 while its last write failed.
@@ -100,7 +103,7 @@ TransferFilesWritten writeTransferFiles() {
       continue;
     }
     std::printf(" File: %s opened. \n", name);
-    int error = writeRows(file, p, templates, stresses);
+    int error = writeRows(file, p, templates, stresses, gravitySquared);
     if (std::fflush(file) != 0 && error == 0) error = failureErrno();
     if (std::fclose(file) != 0 && error == 0) error = failureErrno();  // a full disk may only show here
     if (error != 0) {

@@ -1,21 +1,27 @@
 // The transfer files: one per element list position, "<id>_stressHH.dat" in
 // the current directory, with one 56-byte row per frequency entry:
 //   " %12.4e %12.4e %12.4e %12.4e  " CR LF
-// holding the frequency, the transfer value (386 x stress / reference
-// acceleration)^2, the stress and the reference acceleration.
+// holding the frequency, the transfer value (gravity x stress / reference
+// acceleration)^2, the stress and the reference acceleration. The gravity
+// is the run's (386.0 unless --gravity says otherwise).
 #pragma once
 
 #include <cstddef>
 
+#include "control/run_state.h"
+
 namespace quarvel {
 
-inline constexpr double kGravity = 386.0;
+inline constexpr double kGravity = kLegacyGravity;
 extern const double kGravitySquared;  // kGravity to the power 2, at start-up
 
 inline constexpr std::size_t kTransferRowSize = 56;
 
-// (stress / referenceAcceleration)^2 x kGravitySquared.
-double transferValue(double stress, double referenceAcceleration);
+// (stress / referenceAcceleration)^2 x gravitySquared.
+double transferValue(double stress, double referenceAcceleration, double gravitySquared = kGravitySquared);
+
+// The square of the run's gravity (kGravitySquared for the legacy one).
+double runGravitySquared();
 
 // Writes one row of the four values into `row` (kTransferRowSize bytes).
 void formatTransferRow(double frequency, double transfer, double stress, double referenceAcceleration,

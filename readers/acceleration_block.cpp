@@ -1,6 +1,7 @@
 // The acceleration block reader. See acceleration_block.h.
 #include "readers/acceleration_block.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "control/run_state.h"
@@ -10,21 +11,44 @@
 
 namespace quarvel {
 
+namespace {
+
+// The reference acceleration of the record just read: the component along
+// the axis, or in a real/imaginary block the magnitude of its real part
+// (the first read's) and imaginary part (the second read's).
+double referenceAcceleration(bool realImaginary) {
+  double real = 0.0;  // any axis but 1, 2, 3 stores 0.0
+  double imaginary = 0.0;
+  if (axis == 1) {
+    real = nodeRecord.componentX;
+    imaginary = nodeRecord.imaginaryX;
+  } else if (axis == 2) {
+    real = nodeRecord.componentY;
+    imaginary = nodeRecord.imaginaryY;
+  } else if (axis == 3) {
+    real = nodeRecord.componentZ;
+    imaginary = nodeRecord.imaginaryZ;
+  }
+  if (!realImaginary) return real;
+  // Not hypot: this form gives the same last bit on every platform.
+  return std::sqrt(real * real + imaginary * imaginary);
+}
+
+}  // namespace
+
 void readAccelerationBlock() {
-  const float frequency = openBlock();
-  if (!frequencyAccepted(frequency)) return;  // its records stay for the main scan
+  const BlockOpening block = openBlock();
+  if (!frequencyAccepted(block.frequency)) return;  // its records stay for the main scan
 
   for (std::int64_t record = 0; record < runTables.nodeCount; ++record) {
     // A record counts only when both reads convert every field; at the first
     // one that does not, the rest of the block is left to the main scan.
     if (readRecordFirstPart(referenceNode) != kFirstReadFields) return;
-    if (readRecordSecondPart() != kSecondReadFields) return;
-    if (nodeRecord.nodeId != referenceNode) continue;
-    double component = 0.0;  // any axis but 1, 2, 3 stores 0.0
-    if (axis == 1) component = nodeRecord.componentX;
-    else if (axis == 2) component = nodeRecord.componentY;
-    else if (axis == 3) component = nodeRecord.componentZ;
-    appendFrequencyEntry(static_cast<double>(frequency), component);
+    const bool reference = nodeRecord.nodeId == referenceNode;
+    if (readRecordSecondPart(block.realImaginary && reference) != kSecondReadFields) return;
+    if (!reference) continue;
+    if (block.realImaginary) realImaginaryForm = true;
+    appendFrequencyEntry(static_cast<double>(block.frequency), referenceAcceleration(block.realImaginary));
   }
 }
 

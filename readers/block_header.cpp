@@ -45,14 +45,15 @@ float headerFrequency() {
   return toSinglePrecision(blockFrequency());
 }
 
-float openBlock() {
-  float frequency = headerFrequency();
+BlockOpening openBlock() {
+  BlockOpening block;
+  block.frequency = headerFrequency();
   for (int skipped = 0; skipped < 4; ++skipped) {  // titles and blanks
     // Once per block, not per line of a body: the form of the values is
     // stated in these titles.
-    if (readSlot(0) && containsMarker(windowSlot(0), kRealImaginaryMarker)) realImaginaryForm = true;
+    if (readSlot(0) && containsMarker(windowSlot(0), kRealImaginaryMarker)) block.realImaginary = true;
   }
-  return frequency;
+  return block;
 }
 
 bool frequencyAccepted(float frequency) { return static_cast<double>(frequency) >= kMinimumFrequency; }

@@ -24,10 +24,17 @@ bool findHeader(std::string_view marker);
 // and returns the block frequency, T7, rounded to single precision.
 float headerFrequency();
 
-// headerFrequency(), then the four lines after the header are passed over:
-// the block's body comes next. A "REAL/IMAGINARY" among them sets
-// realImaginaryForm.
-float openBlock();
+// How a block opens: its frequency, and whether its values are real and
+// imaginary parts ("REAL/IMAGINARY" in one of its title lines) rather than
+// magnitudes and phases.
+struct BlockOpening {
+  float frequency = 0.0f;
+  bool realImaginary = false;
+};
+
+// headerFrequency(), then the four lines after the header are passed over
+// and tested for the block's form: the block's body comes next.
+BlockOpening openBlock();
 
 // Whether a block at this frequency is taken: at least kMinimumFrequency.
 // NaN is refused. The one rule for acceleration and stress blocks alike.

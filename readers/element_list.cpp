@@ -19,8 +19,9 @@ namespace {
 // Lists the block whose header is in slot 3.
 void listBlock() {
   std::printf("\n %s \n", windowSlot(3).text);
-  openBlock();
-  while (nextElementPair(kListingRules)) {
+  openBlock();  // its title lines are passed over here, not read as candidates
+  BlockTitles passedOver;
+  while (nextElementPair(kListingRules, passedOver)) {
     std::int32_t identifier = pairIdentifier();
     std::printf(" %ld \n", static_cast<long>(identifier));
     appendElement(identifier);

@@ -1,6 +1,7 @@
 // The pair rules. See element_pair.h.
 #include "readers/element_pair.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "control/line_window.h"
@@ -16,12 +17,23 @@ bool holdsCapitalSOrF(const LineSlot& line) {
   return std::memchr(line.text, 'S', line.length) != nullptr || std::memchr(line.text, 'F', line.length) != nullptr;
 }
 
+inline bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }  // as the token parse has it
+
+// Called for the first kTitleLines lines a block reads, whatever their role.
+[[gnu::noinline]] void noteTitleLine(BlockTitles& titles, const LineSlot& line) {
+  if (containsMarker(line, kRealImaginaryMarker)) titles.realImaginary = true;
+  if (titles.kept != nullptr) titles.kept[titles.read] = line;
+  ++titles.read;
+}
+
 }  // namespace
 
-bool nextElementPair(const PairRules& rules) {
+bool nextElementPair(const PairRules& rules, BlockTitles& titles) {
   for (;;) {
+    const int readBeforeCandidate = titles.read;
     if (!readSlot(0)) return false;
     const LineSlot& candidate = windowSlot(0);
+    if (titles.read < kTitleLines) noteTitleLine(titles, candidate);
     // The solver's own layout passes every test below; other lines take them.
     SolverPairLine layout;
     const unsigned char* candidateText = lastLineRead();
@@ -35,6 +47,7 @@ bool nextElementPair(const PairRules& rules) {
       if (rules.passOverSOrF && holdsCapitalSOrF(candidate)) continue;
     }
     if (!readSlot(1)) return false;
+    if (titles.read < kTitleLines) noteTitleLine(titles, windowSlot(1));
     // The second line is consumed with the candidate whatever it holds; it
     // is tested where the stream holds it, as the candidate was.
     if (!isNumericText(reinterpret_cast<const char*>(lastLineRead()), windowSlot(1).length)) continue;
@@ -45,7 +58,21 @@ bool nextElementPair(const PairRules& rules) {
     } else {
       parsePairLine(candidate);
     }
+    titles.readBeforePair = readBeforeCandidate;
     return true;
+  }
+}
+
+std::string_view secondLineWord(const LineSlot& secondLine, int token) {
+  const char* const text = secondLine.text;
+  const std::size_t length = secondLine.length;
+  std::size_t i = 0;
+  for (int word = 1;; ++word) {
+    while (i < length && isSpace(text[i])) ++i;
+    if (i == length) return {};
+    const std::size_t start = i;
+    while (i < length && !isSpace(text[i])) ++i;
+    if (word == token - 1) return {text + start, std::min(i - start, kTokenSlotSize - 1)};
   }
 }
 

@@ -1,11 +1,16 @@
 // Element pairs: the two successive numeric lines that give one bar element
 // in a stress block. The first line (the candidate) gives the identifier in
-// T1 and the stress in T8; the second line is only tested. The rules that
-// find pairs are shared by the element list pass and the stress collection
-// pass; each pass states its own end markers and exclusions.
+// T1 and the stress in the stress token (T8 unless another column is
+// chosen); the second line is only tested, except in a real/imaginary block,
+// where it gives the stress's imaginary part. The rules that find pairs are
+// shared by the element list pass and the stress collection pass; each pass
+// states its own end markers and exclusions.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+#include "control/line_window.h"
 
 namespace quarvel {
 
@@ -17,10 +22,30 @@ struct PairRules {
 inline constexpr PairRules kListingRules{true, false};
 inline constexpr PairRules kCollectingRules{false, true};
 
+// A block's title lines are the first lines read after its header. Where a
+// pass reads them as candidates (the stress collection), the pair search
+// tests them for the block's form as it goes; the test changes nothing in
+// which lines are candidates or second lines.
+inline constexpr int kTitleLines = 4;
+struct BlockTitles {
+  int read = kTitleLines;      // title lines read so far: start at 0 to test them
+  bool realImaginary = false;  // one of them holds "REAL/IMAGINARY"
+  // When set, the title lines are also copied here, in the order read, for
+  // a look at the column heading above the block's first pair.
+  LineSlot* kept = nullptr;
+  int readBeforePair = 0;  // title lines read before the last pair's first line
+};
+
 // Reads lines until a pair is found (returns true, with the candidate in
 // window slot 0, its second line in slot 1 and the candidate parsed into
 // T1..T9) or the block ends (returns false): at an end marker on a
 // candidate or at the end of the report.
-bool nextElementPair(const PairRules& rules);
+bool nextElementPair(const PairRules& rules, BlockTitles& titles);
+
+// The word of a pair's second line that stands under the first line's
+// token `token` (2..9): its (token - 1)-th white-space-separated word, as
+// the second line has no identifier, cut to a token's length. Empty when
+// the line has fewer words.
+std::string_view secondLineWord(const LineSlot& secondLine, int token);
 
 }  // namespace quarvel

@@ -35,9 +35,18 @@ int readRecordFirstPart(std::int32_t componentsOf) {
   return kFirstReadFields;
 }
 
-int readRecordSecondPart() {
-  if (skipFixedWidthReals()) return kSecondReadFields;
-  for (int field = 0; field < kSecondReadFields; ++field) {
+int readRecordSecondPart(bool imaginaryParts) {
+  int field = 0;
+  if (imaginaryParts) {  // the reference node's record in a real/imaginary block
+    double* const parts[3] = {&nodeRecord.imaginaryX, &nodeRecord.imaginaryY, &nodeRecord.imaginaryZ};
+    for (; field < 3; ++field) {
+      Scan s = scanReal(*parts[field]);
+      if (s != Scan::Converted) return stopAt(s, field);
+    }
+  } else if (skipFixedWidthReals()) {
+    return kSecondReadFields;
+  }
+  for (; field < kSecondReadFields; ++field) {
     Scan s = skipReal();
     if (s != Scan::Converted) return stopAt(s, field);
   }

@@ -19,7 +19,13 @@ struct NodeRecord {
   double componentX = 0.0;
   double componentY = 0.0;
   double componentZ = 0.0;
-  // The record's other nine reals are checked and passed over: no reader
+  // The second read's first three reals: the imaginary parts of X, Y, Z in
+  // a real/imaginary block (their phases in a magnitude/phase block, which
+  // no reader uses). Converted only when a reader asks for them.
+  double imaginaryX = 0.0;
+  double imaginaryY = 0.0;
+  double imaginaryZ = 0.0;
+  // The record's other six reals are checked and passed over: no reader
   // uses them, so they are never converted.
 };
 
@@ -37,6 +43,8 @@ inline constexpr int kSecondReadFields = 6;
 // so for the others they are checked and passed over, and keep the values
 // of the last record that converted them.
 int readRecordFirstPart(std::int32_t componentsOf);
-int readRecordSecondPart();
+// With `imaginaryParts`, the first three reals are turned into numbers as
+// imaginaryX..Z; otherwise they are checked and passed over like the rest.
+int readRecordSecondPart(bool imaginaryParts = false);
 
 }  // namespace quarvel

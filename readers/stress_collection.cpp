@@ -1,8 +1,10 @@
 // The stress collection pass. See stress_collection.h.
 #include "readers/stress_collection.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 
 #include "control/line_window.h"
 #include "control/report_markers.h"
@@ -10,6 +12,7 @@
 #include "control/run_tables.h"
 #include "control/token_slots.h"
 #include "readers/block_header.h"
+#include "readers/column_heading.h"
 #include "readers/element_pair.h"
 
 namespace quarvel {
@@ -27,18 +30,50 @@ constexpr std::string_view kComplexHeaderStart = "C O M P L E X   ";
 static_assert(kStressHeader.starts_with(kComplexHeaderStart));
 static_assert(kAccelerationHeader.starts_with(kComplexHeaderStart));
 
+// The heading over the chosen stress column is looked for above the first
+// pair collected, among its block's title lines; only when the column was
+// chosen, since only then is its label named.
+bool headingSought = false;
+LineSlot titleLines[kTitleLines];
+
+// The stress of the pair just found: its stress token, or in a
+// real/imaginary block the magnitude of that (the real part) and of the
+// word under it on the second line (the imaginary part).
+double pairStressValue(bool realImaginary) {
+  const double real = realValue(tokenSlots.view(stressToken));
+  if (!realImaginary) return real;
+  const std::string_view word = secondLineWord(windowSlot(1), stressToken);
+  if (word.empty()) ++shortImaginaryLines;  // no imaginary part: 0
+  const double imaginary = realValue(word);
+  realImaginaryForm = true;
+  // Not hypot: this form gives the same last bit on every platform.
+  return std::sqrt(real * real + imaginary * imaginary);
+}
+
+void noteColumnHeading(const BlockTitles& titles) {
+  headingSought = false;
+  const std::span<const LineSlot> above(titleLines, static_cast<std::size_t>(titles.readBeforePair));
+  stressColumnLabel = columnLabel(above, windowSlot(0).view(), stressToken);
+}
+
 // Takes the pairs of one block, up to its end marker or the report's end.
+// Its first kTitleLines lines, whatever their role, tell its form.
 void collectBlock() {
+  BlockTitles titles;
+  titles.read = 0;
+  if (headingSought) titles.kept = titleLines;
   if (runTables.elementList.empty()) {  // nothing is listed: the pairs are only read past
-    while (nextElementPair(kCollectingRules)) {}
+    while (nextElementPair(kCollectingRules, titles)) {}
     return;
   }
   const std::int32_t lastListed = runTables.elementList.back();
-  while (nextElementPair(kCollectingRules)) {
+  while (nextElementPair(kCollectingRules, titles)) {
+    if (headingSought) noteColumnHeading(titles);
     std::int32_t identifier = pairIdentifier();
     std::int64_t row = stressRowOf(identifier);
     if (row < 0) continue;  // not listed: nothing stored, the column stays
-    runTables.stressTable.store(static_cast<std::size_t>(row), static_cast<std::size_t>(stressColumn), pairStress());
+    runTables.stressTable.store(static_cast<std::size_t>(row), static_cast<std::size_t>(stressColumn),
+                                pairStressValue(titles.realImaginary));
     if (identifier == lastListed) ++stressColumn;
   }
 }
@@ -49,6 +84,7 @@ void collectStresses() {
   std::printf("\n bar stress \n");
   stressColumn = 0;
   lineCounter = 0;
+  headingSought = stressColumnChosen;
   // The header that called us is the first block's; its lines after the
   // header are taken as candidates too.
   if (frequencyAccepted(headerFrequency())) collectBlock();

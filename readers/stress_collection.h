@@ -3,6 +3,10 @@
 // every stress block whose frequency is accepted, the first one included.
 // Column `stressColumn` moves on after each pair of the element at the last
 // list position, so column j belongs to the j-th collected frequency.
+// A pair's stress is the chosen token of its first line (stressToken); in a
+// real/imaginary block, a block with "REAL/IMAGINARY" among the first four
+// lines read after its header, it is the magnitude of that real part and of
+// the imaginary part under it on the second line.
 // Acceleration headers it passes are counted in lateAccelerationBlocks.
 #pragma once
 

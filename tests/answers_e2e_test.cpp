@@ -165,7 +165,8 @@ TEST(Answers, HelpVersionAndUsage) {
     RunOutcome run = runWithEarlierFile("report.rpt 3 1\n", arguments, &earlier);
     EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.output, "");
-    EXPECT_EQ(run.errors, "quarvel: usage: quarvel [REPORT AXIS NODE | --help | --version]\n");
+    EXPECT_EQ(run.errors,
+              "quarvel: usage: quarvel [--stress-column K] [--gravity G] [REPORT AXIS NODE] | --help | --version\n");
     EXPECT_EQ(earlier, kEarlierRows);
   }
 }

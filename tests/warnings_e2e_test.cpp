@@ -1,8 +1,8 @@
 // End-to-end tests of the warnings about a report whose result is likely not
-// what the operator wants: real/imaginary output, acceleration blocks after
-// the first stress header, zero reference accelerations. Each shows once on
-// standard error, however often its cause occurs; standard output does not
-// change.
+// what the operator wants (acceleration blocks after the first stress
+// header, zero reference accelerations) and of the note that magnitudes
+// were formed from real/imaginary blocks. Each shows once on standard
+// error, however often its cause occurs; standard output does not change.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,9 +15,8 @@ namespace {
 
 const std::string k10 = "1.000000E+01", k20 = "2.000000E+01", k30 = "3.000000E+01";
 
-const std::string kRealImaginaryWarning =
-    "quarvel: warning: the report is in real/imaginary form: the transfer values use the real parts "
-    "(magnitude/phase output is expected)\n";
+const std::string kRealImaginaryNote =
+    "quarvel: magnitudes were formed from real/imaginary blocks: sqrt(real^2 + imaginary^2)\n";
 const std::string kNoFileWritten = "quarvel: no transfer file written; the files of earlier runs are kept\n";
 
 std::string lateBlocksWarning(int count) {
@@ -51,9 +50,9 @@ TEST(Warnings, EachShowsOnceAndStandardOutputIsUnchanged) {
       {"real/imaginary in every block",
        realImaginary(acceleration10) + realImaginary(acceleration20) + realImaginary(stress10) +
            realImaginary(stress20),
-       kRealImaginaryWarning + summary(1, 2)},
+       kRealImaginaryNote + summary(1, 2)},
       {"real/imaginary in the first stress block only",
-       acceleration10 + acceleration20 + realImaginary(stress10) + stress20, kRealImaginaryWarning + summary(1, 2)},
+       acceleration10 + acceleration20 + realImaginary(stress10) + stress20, kRealImaginaryNote + summary(1, 2)},
       {"acceleration blocks after the first stress header",
        acceleration10 + acceleration20 + stress10 + accelerationBlock(k30, {{1, 0.0, 0.0, 8.0}}) +
            accelerationBlock(k30, {{1, 0.0, 0.0, 8.0}}) + stress20,
@@ -65,7 +64,7 @@ TEST(Warnings, EachShowsOnceAndStandardOutputIsUnchanged) {
       {"all three at once",
        realImaginary(acceleration10) + accelerationBlock(k20, {{1, 0.0, 0.0, 0.0}}) + realImaginary(stress10) +
            stress20 + realImaginary(accelerationBlock(k30, {{1, 0.0, 0.0, 0.0}})),
-       kRealImaginaryWarning + lateBlocksWarning(1) +
+       kRealImaginaryNote + lateBlocksWarning(1) +
            "quarvel: warning: 1 of 2 rows have a zero reference acceleration: their transfer values are inf or "
            "nan\n" +
            summary(1, 2)},
@@ -75,13 +74,16 @@ TEST(Warnings, EachShowsOnceAndStandardOutputIsUnchanged) {
     SCOPED_TRACE(c.name);
     RunOutcome run = runOnReport(c.report, "report.rpt 3 1\n");
     EXPECT_EQ(run.errors, c.errors);
-    // The same report in magnitude/phase form prints the same dialogue.
+    // The same report in magnitude/phase form prints the same dialogue; its
+    // files are the same unless magnitudes were formed.
     std::string plain = c.report;
     for (std::size_t at = plain.find(realImaginaryForm); at != std::string::npos; at = plain.find(realImaginaryForm))
       plain.replace(at, realImaginaryForm.size(), magnitudePhase);
     RunOutcome plainRun = runOnReport(plain, "report.rpt 3 1\n");
     EXPECT_EQ(run.output, plainRun.output);
-    EXPECT_EQ(run.written, plainRun.written);
+    if (plain == c.report) {
+      EXPECT_EQ(run.written, plainRun.written);
+    }
     EXPECT_EQ(run.exitStatus, plainRun.exitStatus);
   }
 }

@@ -1,0 +1,43 @@
+// The options of the command line: `--stress-column K` and `--gravity G`.
+// They stand before the answers (REPORT AXIS NODE, or none for the
+// dialogue) and take their value as the next argument or after "=":
+// `--gravity mm` or `--gravity=mm`. A later one replaces an earlier one.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace quarvel {
+
+// The units whose standard gravity --gravity takes by name; "in" is the
+// legacy 386.0 that every run used before there was a choice.
+struct NamedGravity {
+  std::string_view name;
+  double value;
+};
+inline constexpr NamedGravity kNamedGravities[] = {
+    {"in", 386.0}, {"ft", 32.174}, {"mm", 9806.65}, {"m", 9.80665}};
+
+// K: the column (token) of a pair's first line that holds the stress, a
+// decimal integer from 2 to 9. Anything else: none.
+std::optional<int> stressColumnOption(std::string_view text);
+
+// G: one of the names above, or a positive finite decimal number (the
+// acceleration of gravity in the report's unit). Anything else: none.
+std::optional<double> gravityOption(std::string_view text);
+
+// The gravity as the run's messages write it: the shortest text that reads
+// back as the same value, and the unit's name when it is a named one
+// ("9806.65 (mm)", "386.09").
+std::string gravityText(double value);
+
+// Takes the options at the front of `arguments` into the run state
+// (stressToken, stressColumnChosen, gravity, gravityChosen) and leaves
+// `arguments` at the first argument that is not one. An option without a
+// value, or with one that is not valid, is said on standard error with the
+// option's name, and the result is false.
+bool takeOptions(std::span<const char* const>& arguments);
+
+}  // namespace quarvel
