@@ -132,9 +132,9 @@ ReportRun runReport(const ReportSource& source) {
       };
       for (FatigueMethod method : options.methods)
         column("damage " + std::string(nameOf(method).title), "%.3e", [&](std::size_t k) { return damage(k, method); });
-      for (FatigueMethod method : options.methods)
-        column("life " + std::string(nameOf(method).title) + " (s)", "%.4g",
-               [&](std::size_t k) { return lifeSeconds(damage(k, method), seconds); });
+      for (FatigueMethod method : options.methods)  // in hours, as the console gives it
+        column("life " + std::string(nameOf(method).title) + " (h)", "%.3e",
+               [&](std::size_t k) { return lifeSeconds(damage(k, method), seconds) / 3600.0; });
     }
   } else {
     run.tableNote = "Worst first: highest peak transfer value.";

@@ -425,9 +425,13 @@ TEST(RandomEndToEnd, ReportWithAndWithoutAProfile) {
   EXPECT_NE(page.find("\"title\":\"envelope (2)\""), std::string::npos);
   EXPECT_EQ(page.find("Response stress density"), std::string::npos);
 
-  run = box.run({"--asd", "navmat", "--plot-top", "1"});
+  run = box.run({"--asd", "navmat", "--plot-top", "1", "--sn", "6,1e20", "--duration", "7200"});
   EXPECT_EQ(run.exitStatus, 0) << run.errors;
   const std::string& full = run.written["report.html"];
+  // A damage and a life column for each of the run's methods, as in random.csv.
+  EXPECT_NE(full.find("<th data-dir=\"\">damage narrow-band</th><th data-dir=\"\">damage Steinberg</th>"),
+            std::string::npos);
+  EXPECT_NE(full.find("<th data-dir=\"\">life Dirlik (h)</th>"), std::string::npos);
   EXPECT_NE(full.find("<title>quarvel-random: random vibration response</title>"), std::string::npos);
   EXPECT_NE(full.find("Transfer values: the 1 worst of 2 elements and the envelope of all"), std::string::npos);
   EXPECT_NE(full.find("<th data-dir=\"\">3 sigma</th>"), std::string::npos);
