@@ -140,6 +140,12 @@ TEST(ListingModes, ReportsOfEveryShapeGiveTheSameRun) {
   } cases[] = {
       {"the typical report", typicalReport()},
       {"a longer sweep", sweep(6)},
+      // Blocks in real/imaginary form, all or some: magnitudes formed.
+      {"real/imaginary blocks", replaced(sweep(3), "(MAGNITUDE/PHASE)", "(REAL/IMAGINARY)")},
+      {"a real/imaginary acceleration block among others",
+       replaced(accelerationBlock(solverReal(5.0), kNodes), "(MAGNITUDE/PHASE)", "(REAL/IMAGINARY)") + sweep(2)},
+      {"real/imaginary stress blocks only",
+       sweep(1) + replaced(stressBlock(solverReal(10.0), kElements), "(MAGNITUDE/PHASE)", "(REAL/IMAGINARY)")},
       {"CR LF line ends", withCrLf(sweep(3))},
       {"no stress block", accelerationBlock(solverReal(10.0), kNodes)},
       {"no acceleration block", stressBlock(solverReal(10.0), kElements)},
@@ -250,7 +256,10 @@ TEST(ListingModes, RandomReportsGiveTheSameRun) {
     if (random() % 5 == 0) text = withCrLf(text);
     if (report % 2 == 1 && random() % 4 == 0 && !text.empty()) text.resize(random() % text.size());  // cut anywhere
     SCOPED_TRACE(report);
-    expectSameRuns(text, random() % 3 == 0 ? "2" : "1");
+    const char* node = random() % 3 == 0 ? "2" : "1";
+    expectSameRuns(text, node);
+    // Every third report also in real/imaginary form.
+    if (report % 3 == 0) expectSameRuns(replaced(text, "(MAGNITUDE/PHASE)", "(REAL/IMAGINARY)"), node);
     if (HasFailure()) {
       ADD_FAILURE() << "report:\n" << text;
       return;
