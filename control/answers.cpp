@@ -2,6 +2,8 @@
 #include "control/answers.h"
 
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -78,16 +80,46 @@ bool readInteger(AnswerSource& source, std::int32_t& value, std::string& text) {
 // The word that stands where an answer was expected: the invalid answer,
 // or the end of the input.
 NumberAnswer notANumber(AnswerSource& source) {
-  std::string word = readWordAnswer(source);
-  if (word.empty()) return {AnswerKind::EndOfInput, 0, {}};
-  return {AnswerKind::Invalid, 0, word};
+  std::optional<std::string> word = readWordAnswer(source);
+  if (!word) return {AnswerKind::EndOfInput, 0, {}};
+  return {AnswerKind::Invalid, 0, std::move(*word)};
+}
+
+// A quoted answer after its opening quote: up to the closing quote, which
+// is consumed, or to the end of the line, which stays unread.
+std::string readQuotedRest(AnswerSource& source) {
+  std::string word;
+  int c = source.get();
+  while (c != EOF && c != '"' && c != '\n') {
+    word.push_back(static_cast<char>(c));
+    c = source.get();
+  }
+  if (c == '\n') {
+    source.unget(c);
+    if (!word.empty() && word.back() == '\r') word.pop_back();  // a line typed with CR LF
+  }
+  return word;
+}
+
+// When the next answer is quoted, reads it whole and answers it as one
+// argument by `read`; otherwise nullopt, and nothing is consumed but white
+// space.
+std::optional<NumberAnswer> quotedNumber(NumberAnswer (*read)(AnswerSource&), AnswerSource& source) {
+  const int c = skipSpace(source);
+  if (c != '"') {
+    source.unget(c);
+    return std::nullopt;
+  }
+  return readWholeArgument(read, readQuotedRest(source));
 }
 
 }  // namespace
 
-std::string readWordAnswer(AnswerSource& source) {
-  std::string word;
+std::optional<std::string> readWordAnswer(AnswerSource& source) {
   int c = skipSpace(source);
+  if (c == EOF) return std::nullopt;
+  if (c == '"') return readQuotedRest(source);
+  std::string word;
   while (c != EOF && !isSpace(c)) {
     word.push_back(static_cast<char>(c));
     c = source.get();
@@ -97,6 +129,7 @@ std::string readWordAnswer(AnswerSource& source) {
 }
 
 NumberAnswer readAxisAnswer(AnswerSource& source) {
+  if (std::optional<NumberAnswer> quoted = quotedNumber(readAxisAnswer, source)) return *quoted;
   NumberAnswer answer;
   if (readInteger(source, answer.value, answer.text)) {
     answer.kind = answer.value >= 1 && answer.value <= 3 ? AnswerKind::Valid : AnswerKind::Invalid;
@@ -115,6 +148,7 @@ NumberAnswer readAxisAnswer(AnswerSource& source) {
 }
 
 NumberAnswer readNodeAnswer(AnswerSource& source) {
+  if (std::optional<NumberAnswer> quoted = quotedNumber(readNodeAnswer, source)) return *quoted;
   NumberAnswer answer;
   if (readInteger(source, answer.value, answer.text)) {
     answer.kind = AnswerKind::Valid;

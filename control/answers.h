@@ -1,13 +1,15 @@
 // The operator's answers: the source they are read from and the rules that
 // read a report name, an excitation axis and a reference node.
 //
-// On standard input the answers are white-space-separated words: what
+// On standard input the answers are white-space-separated words, or text
+// in double quotes (a name with blanks): what
 // follows an answer stays unread for the next prompt, so a script can pipe
 // all three on one line. A command-line argument holds one answer and
 // nothing else.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,9 +55,15 @@ struct NumberAnswer {
   std::string text;        // when Invalid
 };
 
-// The next white-space-delimited word, of any length; empty at end of input.
-std::string readWordAnswer(AnswerSource& source);
+// The next answer, of any length, or nullopt at the end of the input: a
+// white-space-delimited word, or, when it begins with a double quote, the
+// text up to the next double quote, blanks included, or to the end of the
+// line when no second quote follows (the quotes are not part of it).
+std::optional<std::string> readWordAnswer(AnswerSource& source);
 
+// Both number answers may be quoted as a whole; a quoted answer must then
+// be the number and nothing else.
+//
 // The excitation axis: an integer that reads as 1, 2 or 3, or the word X, Y
 // or Z in either case. What follows stays unread; an invalid word is
 // consumed.

@@ -12,13 +12,18 @@
 // error.
 #include "control/run_driver.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "control/answers.h"
+#include "control/command_line.h"
 #include "control/diagnostics.h"
 #include "control/line_window.h"
 #include "control/main_scan.h"
@@ -28,6 +33,7 @@
 #include "control/run_state.h"
 #include "control/run_tables.h"
 #include "control/token_slots.h"
+#include "output/run_record.h"
 #include "output/transfer_files.h"
 #include "readers/node_count.h"
 #include "readers/node_record.h"
@@ -42,38 +48,43 @@ constexpr const char* kReportPrompt = "\n\n Enter input filename \n";
 constexpr const char* kAxisPrompt = "\n Select excitation axis \n  1=X  2=Y  3=Z \n";
 constexpr const char* kNodePrompt = "\n What is the reference node? \n";
 
-constexpr const char* kUsage =
-    "usage: quarvel [--stress-column K] [--gravity G] [REPORT AXIS NODE] | --help | --version";
+namespace fs = std::filesystem;
 
 void printHelp() {
   std::printf(
       "quarvel %s: transfer functions of bar stresses from a complex frequency response report\n"
       "\n"
       "Usage:\n"
-      "  quarvel                    asks for the three answers on standard input\n"
-      "  quarvel REPORT AXIS NODE   takes them from the arguments\n"
-      "  quarvel --help | --version\n"
-      "The options below stand before the answers, in either form.\n"
+      "  quarvel [OPTIONS]                    asks for the three answers on standard input\n"
+      "  quarvel [OPTIONS] REPORT AXIS NODE   takes them from the arguments\n"
+      "  quarvel -h | --help | --version\n"
       "\n"
-      "The answers:\n"
-      "  REPORT  the solver's text report of a complex frequency-response run\n"
-      "          (magnitude/phase or real/imaginary output, acceleration blocks\n"
-      "          before stress blocks)\n"
-      "  AXIS    the excitation axis: 1, 2, 3 or X, Y, Z\n"
-      "  NODE    the reference node, whose acceleration along AXIS is the input\n"
-      "\n"
-      "Options:\n"
+      "Options, before the answers:\n"
+      "  -o, --output DIR   write the files into DIR (created when missing) instead\n"
+      "                     of the current directory\n"
+      "  -q, --quiet        no dialogue on standard output (prompts, node and element\n"
+      "                     lists); messages and the summary still go to standard error\n"
       "  --stress-column K  the column of each element's first line that holds the\n"
       "                     stress, 2 to 9 (default 8; the identifier is column 1)\n"
       "  --gravity G        the acceleration of gravity in the report's unit:\n"
       "                     in (386.0, the default), ft (32.174), mm (9806.65),\n"
       "                     m (9.80665) or a positive number\n"
       "\n"
+      "The answers:\n"
+      "  REPORT  the solver's text report of a complex frequency-response run\n"
+      "          (magnitude/phase or real/imaginary output, acceleration blocks\n"
+      "          before stress blocks)\n"
+      "  AXIS    the excitation axis: 1, 2, 3 or X, Y, Z\n"
+      "  NODE    the reference node, whose acceleration along AXIS is the input;\n"
+      "          one of the nodes of the report's first acceleration block\n"
+      "On standard input an answer with blanks is typed in double quotes.\n"
+      "\n"
       "quarvel writes one transfer file per bar element of the report's first stress\n"
-      "block into the current directory: <id>_stressHH.dat, one row per frequency\n"
-      "with the frequency, (G x stress / reference acceleration)^2, the stress\n"
-      "and the reference acceleration. Messages and a closing summary go to\n"
-      "standard error. At a terminal an answer that is not valid is asked again.\n"
+      "block: <id>_stressHH.dat, one row per frequency with the frequency,\n"
+      "(G x stress / reference acceleration)^2, the stress and the reference\n"
+      "acceleration; then the run record quarvel-run.txt, which lists them.\n"
+      "Messages and a closing summary go to standard error. At a terminal an\n"
+      "answer that is not valid is asked again.\n"
       "\n"
       "Exit status: 0 when every transfer file is written; 1 when the report cannot\n"
       "be read, an answer is not valid, there is nothing to write or a file cannot\n"
@@ -82,8 +93,8 @@ void printHelp() {
 }
 
 struct AnswerOrigin {
-  std::span<const char* const> arguments;  // REPORT AXIS NODE, or empty
-  bool typed = false;                      // at a terminal: ask again
+  std::vector<std::string> arguments;  // REPORT AXIS NODE, or empty
+  bool typed = false;                  // at a terminal: ask again
 
   bool fromArguments() const { return !arguments.empty(); }
 };
@@ -93,19 +104,25 @@ struct AnswerOrigin {
 bool openNamedReport(const AnswerOrigin& origin, std::string& reportName) {
   for (;;) {
     std::printf("%s", kReportPrompt);
-    reportName = origin.fromArguments() ? std::string(origin.arguments[0]) : readWordAnswer(console);
+    std::optional<std::string> answer =
+        origin.fromArguments() ? std::optional<std::string>(origin.arguments[0]) : readWordAnswer(console);
+    reportName = answer.value_or(std::string());
     int failure = 0;
     if (openReport(reportName.c_str(), &failure)) {
       std::printf(" File: %s opened. \n", reportName.c_str());
       return true;
     }
     std::printf(" Failed to open file: %s \n", reportName.c_str());
-    if (!origin.fromArguments() && reportName.empty()) {  // no word before the end of the input
+    if (!answer) {  // no word before the end of the input
       printMessage("no report name: the input ended");
       return false;
     }
-    printMessage("cannot open %s: %s", reportName.c_str(),
-                 failure == kNotARegularFile ? "not a regular file" : reasonOf(failure));
+    // Only the first word of a name with blanks is taken unless it is quoted.
+    const char* hint = !origin.fromArguments() && failure == ENOENT
+                           ? " (a name with blanks must be typed in double quotes)"
+                           : "";
+    printMessage("cannot open %s: %s%s", reportName.c_str(),
+                 failure == kNotARegularFile ? "not a regular file" : reasonOf(failure), hint);
     if (!origin.typed) return false;
     discardLine(console);
   }
@@ -129,7 +146,7 @@ bool askNumber(const AnswerOrigin& origin, const NumberQuestion& question, std::
   for (;;) {
     std::printf("%s", question.prompt);
     const NumberAnswer answer = origin.fromArguments()
-                                    ? readWholeArgument(question.read, origin.arguments[question.argument])
+                                    ? readWholeArgument(question.read, origin.arguments.at(question.argument))
                                     : question.read(console);
     if (answer.kind == AnswerKind::Valid) {
       value = answer.value;
@@ -177,20 +194,88 @@ void warnAboutAChangedReport(const ReportChangeSeen& change, const std::string& 
     printWarning("cannot tell whether %s changed while it was read", reportName.c_str());
 }
 
+// The reference node answer against the nodes the node count pass listed,
+// which the operator has just seen. Solvers print the same nodes in every
+// block, so a node not among them would be missing from every block read
+// later. No node listed: nothing to check against.
+bool nodeListed(std::int32_t node) {
+  return listedNodes.empty() || std::find(listedNodes.begin(), listedNodes.end(), node) != listedNodes.end();
+}
+
+void sayNodeNotListed(std::int32_t node) {
+  const auto [lowest, highest] = std::minmax_element(listedNodes.begin(), listedNodes.end());
+  const long long count = static_cast<long long>(listedNodes.size());
+  printMessage("node %ld is not among the %lld node%s listed (%ld to %ld)", static_cast<long>(node), count,
+               count == 1 ? "" : "s", static_cast<long>(*lowest), static_cast<long>(*highest));
+}
+
+// Asks for the reference node until the answer is one of the listed nodes
+// (at a terminal); otherwise false ends the run.
+bool askReferenceNode(const AnswerOrigin& origin) {
+  for (;;) {
+    if (!askNumber(origin, kNodeQuestion, referenceNode)) return false;
+    if (nodeListed(referenceNode)) return true;
+    sayNodeNotListed(referenceNode);
+    if (!origin.typed) return false;
+    discardLine(console);
+  }
+}
+
+bool reportIsEmpty(const std::string& reportName) {
+  std::error_code unknown;
+  const std::uintmax_t size = fs::file_size(reportName, unknown);
+  return !unknown && size == 0;
+}
+
+// Why no frequency entry was found, as far as the acceleration blocks tell.
+void sayWhyNoFrequency(const std::string& reportName) {
+  const AccelerationBlockTally& tally = accelerationTally;
+  if (tally.read == 0) {
+    printMessage("no acceleration block before the first stress header of %s", reportName.c_str());
+  } else if (tally.refused == tally.read) {
+    const std::string word = tally.firstRefusedHasWord ? "is \"" + tally.firstRefusedWord + "\""
+                                                       : "is missing (the line has fewer than seven words)";
+    const std::string blocks = tally.read == 1 ? std::string("the one acceleration block was")
+                                               : "all " + std::to_string(tally.read) + " acceleration blocks were";
+    printMessage("%s refused by %s frequency: the seventh word of the %s frequency line (two lines above its "
+                 "header) %s, where a frequency of at least 0.001 is expected",
+                 blocks.c_str(), tally.read == 1 ? "its" : "their", tally.read == 1 ? "block's" : "first one's",
+                 word.c_str());
+  } else {
+    const long long accepted = static_cast<long long>(tally.read - tally.refused);
+    const long long listed = static_cast<long long>(listedNodes.size());
+    printMessage("node %ld is not in any of the %lld accepted acceleration block%s (the first block listed "
+                 "%lld node%s)",
+                 static_cast<long>(referenceNode), accepted, accepted == 1 ? "" : "s", listed,
+                 listed == 1 ? "" : "s");
+  }
+}
+
 // Whether the run found what the transfer files are made of; says what is
-// missing when it did not.
+// missing when it did not, each finding once.
 bool foundWhatToWrite(bool stressBlockFound, const std::string& reportName) {
   bool found = true;
-  if (!stressBlockFound) {
-    printMessage("no stress block found in %s", reportName.c_str());
+  if (reportIsEmpty(reportName)) {
+    printMessage("%s is empty", reportName.c_str());
     found = false;
-  } else if (runTables.elementList.empty()) {
-    printMessage("the first stress block of %s lists no element", reportName.c_str());
-    found = false;
-  }
-  if (runTables.frequencyTable.empty()) {
-    printMessage("node %ld is not in any accepted acceleration block", static_cast<long>(referenceNode));
-    found = false;
+  } else {
+    if (!accelerationHeaderFound) {
+      printMessage("no acceleration block found in %s", reportName.c_str());
+      found = false;
+    }
+    if (!stressBlockFound) {
+      printMessage("no stress block found in %s", reportName.c_str());
+      found = false;
+    } else if (runTables.elementList.empty()) {
+      printMessage("the first stress block of %s lists no element", reportName.c_str());
+      found = false;
+    }
+    // Without a stress block the main scan reads nothing, and without an
+    // acceleration block there is nothing to say about one.
+    if (accelerationHeaderFound && stressBlockFound && runTables.frequencyTable.empty()) {
+      sayWhyNoFrequency(reportName);
+      found = false;
+    }
   }
   if (!found) printMessage("no transfer file written; the files of earlier runs are kept");
   return found;
@@ -204,11 +289,19 @@ void warnAboutZeroAccelerations() {
                  static_cast<long long>(zeroRows), static_cast<long long>(runTables.frequencyCount()));
 }
 
-void printSummary(const TransferFilesWritten& files) {
+// The folder as the summary names it: absolute, without "." and "..".
+std::string folderText(const fs::path& folder) {
   std::error_code unknown;
-  const std::filesystem::path folder = std::filesystem::current_path(unknown);
+  const fs::path absolute = fs::absolute(folder.empty() ? fs::path(".") : folder, unknown);
+  if (unknown) return folder.empty() ? std::string("the current directory") : folder.string();
+  fs::path normal = absolute.lexically_normal();
+  if (normal.has_relative_path() && !normal.has_filename()) normal = normal.parent_path();  // no trailing separator
+  return normal.string();
+}
+
+void printSummary(const TransferFilesWritten& files, const fs::path& folder) {
   const long long rows = static_cast<long long>(runTables.frequencyCount());
-  const std::string where = unknown ? std::string("the current directory") : folder.string();
+  const std::string where = folderText(folder);
   // The chosen gravity is named; a run without the option keeps its legacy line.
   const std::string scale = gravityChosen ? "; gravity " + gravityText(gravity) : std::string();
   if (files.written == files.listed)
@@ -217,6 +310,76 @@ void printSummary(const TransferFilesWritten& files) {
   else
     printMessage("wrote %zu of %zu transfer files, of %lld row%s each, in %s%s", files.written, files.listed, rows,
                  rows == 1 ? "" : "s", where.c_str(), scale.c_str());
+}
+
+// What the record says about this run.
+RunRecord recordOfThisRun(const std::string& reportName, const TransferFilesWritten& files) {
+  RunRecord record;
+  record.version = kVersion;
+  std::error_code unknown;
+  const fs::path absolute = fs::absolute(reportName, unknown);
+  record.reportPath = unknown ? reportName : absolute.lexically_normal().string();
+  const std::uintmax_t size = fs::file_size(reportName, unknown);
+  record.reportSize = unknown ? 0 : size;
+  const fs::file_time_type modified = fs::last_write_time(reportName, unknown);
+  if (!unknown) record.reportModified = utcTimeText(modified);
+  record.axis = axis;
+  record.referenceNode = referenceNode;
+  record.gravity = gravity;
+  record.stressColumn = stressToken;
+  // record.subcase: set here once a subcase can be chosen.
+  record.form = realImaginaryForm ? "real-imaginary" : "magnitude-phase";
+  for (const std::string& name : files.names) record.files.push_back({name, runTables.frequencyCount()});
+  return record;
+}
+
+// The output folder, made when missing; false with a message when it cannot be.
+bool makeOutputFolder(const fs::path& folder) {
+  if (folder.empty()) return true;
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (!error && fs::is_directory(folder, error)) return true;
+  printMessage("cannot make the output folder %s: %s", folder.string().c_str(),
+               error ? error.message().c_str() : "a file of that name is in the way");
+  return false;
+}
+
+// The transfer files and, when every one was written, the run record that
+// lists them. The record of an earlier run goes first: from then on the
+// folder holds no record that lists files this run may overwrite.
+void writeResults(const std::string& reportName, const fs::path& folder) {
+  std::string reason;
+  if (!makeOutputFolder(folder)) {
+    printMessage("no transfer file written; the files of earlier runs are kept");
+    runFailed = true;
+    return;
+  }
+  if (!removeRunRecord(folder, reason)) {
+    printMessage("cannot remove the run record %s: %s; no transfer file written",
+                 (folder / kRunRecordName).string().c_str(), reason.c_str());
+    runFailed = true;
+    return;
+  }
+  const TransferFilesWritten files = writeTransferFiles(folder);
+  printSummary(files, folder);
+  if (runFailed) {
+    printMessage("no run record written: not every transfer file was written");
+    return;
+  }
+  if (!writeRunRecord(folder, recordOfThisRun(reportName, files), reason)) {
+    printMessage("cannot write the run record %s: %s", (folder / kRunRecordName).string().c_str(), reason.c_str());
+    runFailed = true;
+  }
+}
+
+// Standard output goes nowhere: the dialogue is not shown.
+bool silenceStandardOutput() {
+#if defined(_WIN32)
+  constexpr const char* kNullDevice = "NUL";
+#else
+  constexpr const char* kNullDevice = "/dev/null";
+#endif
+  return std::freopen(kNullDevice, "w", stdout) != nullptr;
 }
 
 }  // namespace
@@ -237,28 +400,42 @@ void resetRunState() {
   shortImaginaryLines = 0;
   stressColumnLabel.clear();
   lateAccelerationBlocks = 0;
+  accelerationHeaderFound = false;
+  listedNodes.clear();
+  accelerationTally = AccelerationBlockTally{};
   console = AnswerSource::standardInput();
 }
 
 int runAnalysis(std::span<const char* const> arguments) {
-  // --help and --version stand alone.
-  if (arguments.size() == 1 && std::string_view(arguments[0]) == "--help") {
-    printHelp();
-    return std::fflush(stdout) == 0 ? 0 : 1;
+  const CommandLine commandLine = parseCommandLine(arguments);
+  switch (commandLine.action) {
+    case CommandLine::Action::Help:
+      printHelp();
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case CommandLine::Action::Version:
+      std::printf("quarvel %s\n", kVersion);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case CommandLine::Action::UsageError:
+      printMessage("%s", commandLine.error.c_str());
+      printMessage("%s", usageLine());
+      return 2;
+    case CommandLine::Action::Run:
+      break;
   }
-  if (arguments.size() == 1 && std::string_view(arguments[0]) == "--version") {
-    std::printf("quarvel %s\n", kVersion);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+  if (commandLine.quiet && !silenceStandardOutput()) {
+    printMessage("--quiet: cannot open the null device");
+    return 1;
   }
-  if (!takeOptions(arguments)) {
-    printMessage("%s", kUsage);
-    return 2;
+  const AnswerOrigin origin{commandLine.answers, commandLine.answers.empty() && consoleIsTerminal()};
+  const fs::path outputFolder = commandLine.outputFolder ? fs::path(*commandLine.outputFolder) : fs::path();
+  if (commandLine.stressColumn) {
+    stressToken = *commandLine.stressColumn;
+    stressColumnChosen = true;
   }
-  if (!arguments.empty() && arguments.size() != 3) {
-    printMessage("%s", kUsage);
-    return 2;
+  if (commandLine.gravity) {
+    gravity = *commandLine.gravity;
+    gravityChosen = true;
   }
-  const AnswerOrigin origin{arguments, arguments.empty() && consoleIsTerminal()};
 
   std::printf("\n\n quarvel  ver %s    08/19/2004", kVersion);
   std::printf("\n transfer functions of bar stresses from a complex frequency response report");
@@ -272,7 +449,7 @@ int runAnalysis(std::span<const char* const> arguments) {
 
   countNodes();
 
-  if (!askNumber(origin, kNodeQuestion, referenceNode)) {
+  if (!askReferenceNode(origin)) {
     closeReport();
     std::fflush(stdout);
     return 1;
@@ -302,7 +479,7 @@ int runAnalysis(std::span<const char* const> arguments) {
       runFailed = true;
     } else {
       warnAboutZeroAccelerations();
-      printSummary(writeTransferFiles());
+      writeResults(reportName, outputFolder);
     }
   }
   closeReport();

@@ -1,11 +1,8 @@
-// The options of the command line: `--stress-column K` and `--gravity G`.
-// They stand before the answers (REPORT AXIS NODE, or none for the
-// dialogue) and take their value as the next argument or after "=":
-// `--gravity mm` or `--gravity=mm`. A later one replaces an earlier one.
+// The values of the options `--stress-column K` and `--gravity G`
+// (command_line reads the command line), and how the run names them.
 #pragma once
 
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -32,12 +29,5 @@ std::optional<double> gravityOption(std::string_view text);
 // back as the same value, and the unit's name when it is a named one
 // ("9806.65 (mm)", "386.09").
 std::string gravityText(double value);
-
-// Takes the options at the front of `arguments` into the run state
-// (stressToken, stressColumnChosen, gravity, gravityChosen) and leaves
-// `arguments` at the first argument that is not one. An option without a
-// value, or with one that is not valid, is said on standard error with the
-// option's name, and the result is false.
-bool takeOptions(std::span<const char* const>& arguments);
 
 }  // namespace quarvel

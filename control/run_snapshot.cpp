@@ -16,6 +16,7 @@ RunSnapshot takeRunSnapshot() {
   snapshot.record = nodeRecord;
   snapshot.lineCounter = lineCounter;
   snapshot.realImaginaryForm = realImaginaryForm;
+  snapshot.accelerationTally = accelerationTally;
   snapshot.frequencyRows = runTables.frequencyTable.size();
   return snapshot;
 }
@@ -30,6 +31,7 @@ void restoreRunSnapshot(const RunSnapshot& snapshot, ReportPosition position) {
   nodeRecord = snapshot.record;
   lineCounter = snapshot.lineCounter;
   realImaginaryForm = snapshot.realImaginaryForm;
+  accelerationTally = snapshot.accelerationTally;
   truncateFrequencyEntries(snapshot.frequencyRows);
 }
 

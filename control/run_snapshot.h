@@ -1,6 +1,7 @@
 // A snapshot of the small run state: where the report is read, the line
 // window, the token slots, the node record, the line counter, the form the
-// passes noticed, whether a read has failed, and how many rows the
+// passes noticed, the acceleration blocks counted, whether a read has
+// failed, and how many rows the
 // frequency tables hold. Never the tables' contents: rows appended after a
 // snapshot are dropped by its row count when it is restored. The main
 // scan's undo and its resume after the listing, and resetRunState(), all go
@@ -11,6 +12,7 @@
 #include <cstdint>
 
 #include "control/line_window.h"
+#include "control/run_state.h"
 #include "control/token_slots.h"
 #include "readers/node_record.h"
 
@@ -24,6 +26,7 @@ struct RunSnapshot {
   NodeRecord record;
   std::int64_t lineCounter = 0;
   bool realImaginaryForm = false;
+  AccelerationBlockTally accelerationTally;
   std::size_t frequencyRows = 0;
 };
 

@@ -15,5 +15,8 @@ bool realImaginaryForm = false;
 std::int64_t shortImaginaryLines = 0;
 std::string stressColumnLabel;
 std::int64_t lateAccelerationBlocks = 0;
+bool accelerationHeaderFound = false;
+std::vector<std::int32_t> listedNodes;
+AccelerationBlockTally accelerationTally;
 
 }  // namespace quarvel

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quarvel {
 
@@ -47,5 +48,21 @@ extern std::string stressColumnLabel;
 // acceleration headers that stand after the first stress header, where no
 // pass reads acceleration blocks.
 extern std::int64_t lateAccelerationBlocks;
+
+// What the node count pass found: whether the report has an acceleration
+// header at all, and the identifiers of the first block's records, which
+// the operator has seen before answering the reference node.
+extern bool accelerationHeaderFound;
+extern std::vector<std::int32_t> listedNodes;
+
+// The acceleration blocks the main scan handed to their reader, for the
+// diagnostics of a run that found no frequency.
+struct AccelerationBlockTally {
+  std::int64_t read = 0;     // blocks met before the first stress header
+  std::int64_t refused = 0;  // of them, refused by their frequency
+  std::string firstRefusedWord;  // the seventh word of the first refused one's frequency line
+  bool firstRefusedHasWord = false;  // false: that line has fewer than seven words
+};
+extern AccelerationBlockTally accelerationTally;
 
 }  // namespace quarvel

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "control/diagnostics.h"
@@ -81,7 +82,13 @@ int writeRows(std::FILE* file, std::size_t position, const std::vector<char>& te
 
 }  // namespace
 
-TransferFilesWritten writeTransferFiles() {
+std::string transferFileName(std::int32_t identifier) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%ld_stressHH.dat", static_cast<long>(identifier));
+  return name;
+}
+
+TransferFilesWritten writeTransferFiles(const std::filesystem::path& folder) {
   const RunTables& t = runTables;
   const std::vector<char> templates = sharedRowTemplates();
   const double gravitySquared = runGravitySquared();
@@ -91,9 +98,9 @@ TransferFilesWritten writeTransferFiles() {
   std::vector<unsigned char> fileState(t.elementList.size(), 0);
   for (std::size_t p = 0; p < t.elementList.size(); ++p) {
     unsigned char& state = fileState[t.elementRow[p]];
-    char name[32];
-    std::snprintf(name, sizeof name, "%ld_stressHH.dat", static_cast<long>(t.elementList[p]));
-    std::FILE* file = std::fopen(name, "wb");  // create or truncate; we write the CR ourselves
+    const std::string nameText = transferFileName(t.elementList[p]);
+    const char* const name = nameText.c_str();
+    std::FILE* file = std::fopen((folder / name).string().c_str(), "wb");  // create or truncate; we write the CR ourselves
     if (file == nullptr) {
       const int error = failureErrno();
       std::printf(" Failed to open file: %s \n", name);
@@ -119,7 +126,9 @@ TransferFilesWritten writeTransferFiles() {
   for (std::size_t p = 0; p < t.elementList.size(); ++p) {
     if (t.elementRow[p] != p) continue;  // a repeat of an earlier position's identifier
     ++files.listed;
-    if (fileState[p] == 1) ++files.written;
+    if (fileState[p] != 1) continue;
+    ++files.written;
+    files.names.push_back(transferFileName(t.elementList[p]));
   }
   return files;
 }

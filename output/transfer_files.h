@@ -1,5 +1,5 @@
 // The transfer files: one per element list position, "<id>_stressHH.dat" in
-// the current directory, with one 56-byte row per frequency entry:
+// the output folder, with one 56-byte row per frequency entry:
 //   " %12.4e %12.4e %12.4e %12.4e  " CR LF
 // holding the frequency, the transfer value (gravity x stress / reference
 // acceleration)^2, the stress and the reference acceleration. The gravity
@@ -7,6 +7,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "control/run_state.h"
 
@@ -27,15 +31,21 @@ double runGravitySquared();
 void formatTransferRow(double frequency, double transfer, double stress, double referenceAcceleration,
                        char* row);
 
+// "<identifier>_stressHH.dat".
+std::string transferFileName(std::int32_t identifier);
+
 struct TransferFilesWritten {
   std::size_t written = 0;  // distinct files whose rows were all written
   std::size_t listed = 0;   // distinct files the element list asks for
+  std::vector<std::string> names;  // the files written whole, in list order
 };
 
 // Writes every transfer file. A file that cannot be created, written or
 // closed is reported on the console, with the system's reason on standard
 // error, and sets runFailed; the next list position is written all the
 // same. A list position that repeats an identifier writes its file again.
-TransferFilesWritten writeTransferFiles();
+// The files go into `folder`, the current directory when it is empty; the
+// console names them without it.
+TransferFilesWritten writeTransferFiles(const std::filesystem::path& folder = {});
 
 }  // namespace quarvel

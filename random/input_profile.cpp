@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -352,7 +355,18 @@ const std::vector<std::string>& builtInProfileNames() {
 ProfileLoad loadProfile(const std::string& nameOrPath) {
   if (std::optional<InputProfile> builtIn = builtInProfile(nameOrPath)) return {std::move(builtIn), {}};
   std::string text;
-  if (!readWholeFile(pathOf(nameOrPath), text)) return {std::nullopt, "cannot read the profile " + nameOrPath};
+  errno = 0;
+  if (!readWholeFile(pathOf(nameOrPath), text)) {
+    std::error_code unknown;
+    const int error = errno;
+    const std::string reason = std::filesystem::is_directory(pathOf(nameOrPath), unknown) ? "it is a directory"
+                               : error != 0 ? std::generic_category().message(error)
+                                            : "it cannot be read";
+    std::string names;
+    for (const std::string& name : builtInProfileNames()) names += (names.empty() ? "" : ", ") + name;
+    return {std::nullopt, "cannot read the profile " + nameOrPath + ": " + reason +
+                              "; nor is it a built-in profile (" + names + ")"};
+  }
   return parseProfile(text, nameOrPath);
 }
 

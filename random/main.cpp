@@ -6,6 +6,7 @@
 //   options          the command line
 //   input_profile    the profile: breakpoints, built-ins, log-log density
 //   transfer_reader  one transfer file and its skip rules
+//   run_record       quarvel-run.txt: which files the last quarvel run wrote
 //   power_law        exact integrals of the log-log pieces
 //   spectral_moments the response density and its moments on the union grid
 //   fatigue          narrow-band, Steinberg and Dirlik damage
@@ -29,7 +30,11 @@ int main(int argc, char** argv) {
   }
   if (parsed.options.help) {
     std::fputs(usageText().c_str(), stdout);
-    return 0;
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (parsed.options.version) {
+    std::printf("quarvel-random %s\n", kRandomVersion);
+    return std::fflush(stdout) == 0 ? 0 : 1;
   }
   return runRandom(parsed.options, stdout, stderr);
 }

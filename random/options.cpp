@@ -117,7 +117,11 @@ std::string usageText() {
          "  --plot-top N        elements drawn in the report's charts (default 20)\n"
          "  --no-asd            no profile yet: report.html with the transfer curves\n"
          "                      and their peaks only\n"
-         "  -h, --help          this text\n";
+         "  -h, --help          this text\n"
+         "  --version           the version\n"
+         "\n"
+         "When DIR holds quarvel-run.txt, the record of the quarvel run that wrote it,\n"
+         "exactly the transfer files it lists are read; others are named as stale.\n";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
@@ -150,6 +154,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     if (arg == "--no-asd") {
       if (o.transferOnly) return fail("--no-asd given twice");
       o.transferOnly = true;
+      continue;
+    }
+    if (arg == "--version") {
+      o.version = true;
       continue;
     }
     std::string name = arg, value;
@@ -206,7 +214,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       (rows ? o.top : o.plotTop) = top;
     }
   }
-  if (o.help) return parsed;
+  if (o.help || o.version) return parsed;
   if (o.transferOnly) {
     if (haveProfile) return fail("--no-asd and --asd exclude each other");
     if (haveLevel || haveAllowable || haveSn || haveDuration || haveMethods)

@@ -4,6 +4,7 @@
 // CURVE is k,C (N = C S^-k), k,C,Se (no damage below the amplitude Se) or
 // k1,C,Sknee,k2 (slope k2 below the knee).
 //   quarvel-random --no-asd [--plot-top N] [DIR]
+//   quarvel-random -h | --help | --version
 // Every option also takes the form --option=VALUE; "--" ends the options.
 #pragma once
 
@@ -29,6 +30,7 @@ struct Options {
   std::size_t plotTop = 20;           // --plot-top: elements in the report's charts
   bool transferOnly = false;          // --no-asd: no profile, the report of the transfer curves only
   bool help = false;                  // --help or -h
+  bool version = false;               // --version
 };
 
 struct ParsedOptions {
@@ -46,5 +48,8 @@ std::vector<FatigueMethod> parseMethods(std::string_view text, std::string& erro
 
 // The usage text, for --help and after an error.
 std::string usageText();
+
+// The program's version, for --version.
+inline constexpr const char* kRandomVersion = "1.0";
 
 }  // namespace quarvel::random

@@ -15,6 +15,7 @@
 #include "random/html_report.h"
 #include "random/random_report.h"
 #include "random/random_summary.h"
+#include "random/run_record.h"
 #include "random/spectral_moments.h"
 #include "random/text_input.h"
 #include "random/transfer_reader.h"
@@ -52,6 +53,52 @@ bool listTransferFiles(const fs::path& dir, std::vector<TransferFile>& files, st
   std::sort(files.begin(), files.end(), [](const TransferFile& x, const TransferFile& y) {
     return x.id != y.id ? x.id < y.id : x.name < y.name;
   });
+  return true;
+}
+
+// With a run record: keeps exactly the files it lists, and names the
+// others in one warning. False, with the message given, when a listed file
+// is missing or its row count is not the recorded one.
+bool keepRecordedFiles(const RunRecord& record, std::vector<TransferFile>& files, std::vector<std::string>& odd,
+                       std::FILE* err) {
+  std::vector<TransferFile> kept;
+  std::vector<std::string> stale = odd;
+  std::string text;
+  for (TransferFile& file : files) {
+    const auto listed = std::find_if(record.files.begin(), record.files.end(),
+                                     [&](const RecordedTransferFile& r) { return r.name == file.name; });
+    if (listed == record.files.end()) {
+      stale.push_back(file.name);
+      continue;
+    }
+    if (!readWholeFile(file.path, text)) {
+      std::fprintf(err, "quarvel-random: %s, listed in %s, cannot be read\n", file.name.c_str(), kRunRecordName);
+      return false;
+    }
+    const std::size_t rows = readTransferText(text).rows;
+    if (rows != listed->rows) {
+      std::fprintf(err, "quarvel-random: %s has %zu row%s, %s lists %zu: it was changed after the run\n",
+                   file.name.c_str(), rows, rows == 1 ? "" : "s", kRunRecordName, listed->rows);
+      return false;
+    }
+    kept.push_back(std::move(file));
+  }
+  for (const RecordedTransferFile& listed : record.files) {
+    const bool present = std::any_of(kept.begin(), kept.end(), [&](const TransferFile& f) { return f.name == listed.name; });
+    if (!present) {
+      std::fprintf(err, "quarvel-random: %s, listed in %s, is missing\n", listed.name.c_str(), kRunRecordName);
+      return false;
+    }
+  }
+  if (!stale.empty()) {
+    std::sort(stale.begin(), stale.end());
+    std::string names;
+    for (const std::string& name : stale) names += (names.empty() ? "" : ", ") + name;
+    std::fprintf(err, "quarvel-random: warning: %zu stale transfer file%s not from the last run: %s\n", stale.size(),
+                 stale.size() == 1 ? "" : "s", names.c_str());
+  }
+  files = std::move(kept);
+  odd.clear();
   return true;
 }
 
@@ -123,6 +170,19 @@ int runRandom(const Options& options, std::FILE* out, std::FILE* err) {
   if (!listTransferFiles(dir, files, odd)) {
     std::fprintf(err, "quarvel-random: cannot list the directory %s\n", options.directory.c_str());
     return 1;
+  }
+  const RunRecordReading recordReading = readRunRecord(dir);
+  if (!recordReading.error.empty()) {
+    std::fprintf(err, "quarvel-random: %s in %s\n", recordReading.error.c_str(), options.directory.c_str());
+    return 1;
+  }
+  if (recordReading.record) {
+    if (!keepRecordedFiles(*recordReading.record, files, odd, err)) return 1;
+  } else if (!files.empty() || !odd.empty()) {
+    std::fprintf(err,
+                 "quarvel-random: warning: no %s in %s: transfer files of earlier runs cannot be told from the "
+                 "last run's\n",
+                 kRunRecordName, options.directory.c_str());
   }
   const std::size_t found = files.size() + odd.size();
   if (found == 0) {

@@ -3,6 +3,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "control/line_window.h"
 
 #include "control/run_state.h"
 #include "control/run_tables.h"
@@ -34,11 +38,33 @@ double referenceAcceleration(bool realImaginary) {
   return std::sqrt(real * real + imaginary * imaginary);
 }
 
+// The seventh white-space-separated word of a line; false when it has fewer.
+bool seventhWord(std::string_view line, std::string& word) {
+  constexpr auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  std::size_t at = 0;
+  for (int number = 1;; ++number) {
+    while (at < line.size() && isBlank(line[at])) ++at;
+    if (at == line.size()) return false;
+    std::size_t end = at;
+    while (end < line.size() && !isBlank(line[end])) ++end;
+    if (number == 7) {
+      word.assign(line.substr(at, end - at));
+      return true;
+    }
+    at = end;
+  }
+}
+
 }  // namespace
 
 void readAccelerationBlock() {
   const BlockOpening block = openBlock();
-  if (!frequencyAccepted(block.frequency)) return;  // its records stay for the main scan
+  ++accelerationTally.read;
+  if (!frequencyAccepted(block.frequency)) {  // its records stay for the main scan
+    if (accelerationTally.refused++ == 0)
+      accelerationTally.firstRefusedHasWord = seventhWord(windowSlot(1).view(), accelerationTally.firstRefusedWord);
+    return;
+  }
 
   for (std::int64_t record = 0; record < runTables.nodeCount; ++record) {
     // A record counts only when both reads convert every field; at the first

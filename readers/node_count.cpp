@@ -17,12 +17,14 @@ void countNodes() {
   lineCounter = 0;
   if (!findHeader(kAccelerationHeader)) return;
 
+  accelerationHeaderFound = true;
   std::printf("\n %s \n", windowSlot(3).text);
   openBlock();
   runTables.nodeCount = 0;
   while (readRecordFirstPart(referenceNode) > 0) {  // any field converted takes the record
     readRecordSecondPart();
     std::printf("\n %ld", static_cast<long>(nodeRecord.nodeId));
+    listedNodes.push_back(nodeRecord.nodeId);
     ++runTables.nodeCount;
   }
   std::printf("\n\n %lld nodes detected \n\n", static_cast<long long>(runTables.nodeCount));

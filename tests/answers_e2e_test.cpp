@@ -144,8 +144,9 @@ TEST(Answers, HelpVersionAndUsage) {
     SCOPED_TRACE("--help");
     RunOutcome run = runWithEarlierFile("", {"--help"});
     EXPECT_EQ(run.exitStatus, 0);
-    for (const char* part : {"quarvel REPORT AXIS NODE", "1, 2, 3 or X, Y, Z", "reference node",
-                             "<id>_stressHH.dat", "current directory"})
+    for (const char* part : {"quarvel [OPTIONS] REPORT AXIS NODE", "1, 2, 3 or X, Y, Z", "reference node",
+                             "<id>_stressHH.dat", "current directory", "--output DIR", "--quiet", "quarvel-run.txt",
+                             "double quotes"})
       EXPECT_NE(run.output.find(part), std::string::npos) << part;
     EXPECT_EQ(run.errors, "");
     EXPECT_TRUE(run.written.empty());
@@ -157,17 +158,38 @@ TEST(Answers, HelpVersionAndUsage) {
     EXPECT_EQ(run.output, "quarvel 1.0\n");
     EXPECT_EQ(run.errors, "");
   }
-  const std::vector<std::string> notUnderstood[] = {
-      {"report.rpt"}, {"-h"}, {"report.rpt", "3"}, {"report.rpt", "3", "1", "extra"}, {"--help", "--version"}};
-  for (const auto& arguments : notUnderstood) {
-    SCOPED_TRACE(arguments.size());
+  {
+    SCOPED_TRACE("-h");
+    RunOutcome run = runWithEarlierFile("", {"-h"});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.output, runWithEarlierFile("", {"--help"}).output);
+  }
+  // Each names the argument and what is wrong with it.
+  const struct {
+    std::vector<std::string> arguments;
+    const char* error;
+  } notUnderstood[] = {
+      {{"report.rpt"}, "expected REPORT AXIS NODE, got 1 argument"},
+      {{"report.rpt", "3"}, "expected REPORT AXIS NODE, got 2 arguments"},
+      {{"report.rpt", "3", "1", "extra"}, "expected REPORT AXIS NODE, got 4 arguments"},
+      {{"-o", "out", "report.rpt"}, "expected REPORT AXIS NODE, got 1 argument"},
+      {{"-x"}, "unknown option -x"},
+      {{"--outptu", "out"}, "unknown option --outptu"},
+      {{"-q", "--bogus=1", "report.rpt", "3", "1"}, "unknown option --bogus=1"},
+      {{"-o"}, "-o needs a folder"},
+      {{"--output="}, "--output needs a folder, got an empty one"},
+      {{"-o", "a", "--output", "b"}, "--output given twice"},
+  };
+  for (const auto& c : notUnderstood) {
+    SCOPED_TRACE(c.error);
     std::string earlier;
-    RunOutcome run = runWithEarlierFile("report.rpt 3 1\n", arguments, &earlier);
+    RunOutcome run = runWithEarlierFile("report.rpt 3 1\n", c.arguments, &earlier);
     EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.output, "");
-    EXPECT_EQ(run.errors,
-              "quarvel: usage: quarvel [--stress-column K] [--gravity G] [REPORT AXIS NODE] | --help | --version\n");
+    EXPECT_EQ(run.errors, std::string("quarvel: ") + c.error +
+                              "\n" + kUsageLine);
     EXPECT_EQ(earlier, kEarlierRows);
+    EXPECT_FALSE(run.runRecord.has_value());
   }
 }
 

@@ -348,8 +348,7 @@ TEST(ComplexForms, StressColumnIsNamedWithItsLabel) {
 }
 
 TEST(ComplexForms, OptionValuesThatAreNotValid) {
-  const std::string usage =
-      "quarvel: usage: quarvel [--stress-column K] [--gravity G] [REPORT AXIS NODE] | --help | --version\n";
+  const std::string usage = kUsageLine;
   const std::string column = "quarvel: --stress-column \"";
   const std::string gravity = "quarvel: --gravity \"";
   const std::string columnExpected = "\" is not valid: expected a column from 2 to 9\n";
@@ -369,7 +368,7 @@ TEST(ComplexForms, OptionValuesThatAreNotValid) {
       {{"--gravity", "1e999", "report.rpt", "3", "1"}, gravity + "1e999" + gravityExpected},
       {{"--gravity", "MM", "report.rpt", "3", "1"}, gravity + "MM" + gravityExpected},
       {{"--gravity", "9.81 ", "report.rpt", "3", "1"}, gravity + "9.81 " + gravityExpected},
-      {{"report.rpt", "3", "1", "--gravity"}, ""},
+      {{"report.rpt", "3", "1", "--gravity"}, "quarvel: expected REPORT AXIS NODE, got 4 arguments\n"},
       {{"--gravity"}, "quarvel: --gravity needs a value: in, ft, mm, m or a positive number\n"},
       {{"--stress-column"}, "quarvel: --stress-column needs a value: a column from 2 to 9\n"},
   };

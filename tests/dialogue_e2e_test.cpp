@@ -39,8 +39,8 @@ TEST(Dialogue, ReportWithoutHeadersEndsWithDiagnosticZero) {
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_TRUE(run.written.empty());
   EXPECT_EQ(run.errors,
+            "quarvel: no acceleration block found in report.rpt\n"
             "quarvel: no stress block found in report.rpt\n"
-            "quarvel: node 1 is not in any accepted acceleration block\n"
             "quarvel: no transfer file written; the files of earlier runs are kept\n");
 }
 
@@ -86,7 +86,7 @@ TEST(Dialogue, ReportThatCannotBeOpenedEndsTheRun) {
     std::string name;
     std::string errors;
   } cases[] = {
-      {"missing.rpt\n3\n1\n", "missing.rpt", "quarvel: cannot open missing.rpt: No such file or directory\n"},
+      {"missing.rpt\n3\n1\n", "missing.rpt", "quarvel: cannot open missing.rpt: No such file or directory" + kQuoteHint + "\n"},
       // a directory opens, but is no report
       {"folder.rpt\n3\n1\n", "folder.rpt", "quarvel: cannot open folder.rpt: not a regular file\n"},
       // any length is taken whole

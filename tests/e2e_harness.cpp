@@ -107,7 +107,9 @@ RunOutcome Sandbox::run(const std::string& answers, const RunOptions& options) {
     std::string name = entry.path().filename().string();
     std::string content = slurp(entry.path());
     auto prior = before_.find(name);
-    if (prior == before_.end() || prior->second != content) outcome.written[name] = content;
+    if (prior != before_.end() && prior->second == content) continue;
+    if (name == "quarvel-run.txt") outcome.runRecord = std::move(content);
+    else outcome.written[name] = std::move(content);
   }
   return outcome;
 }

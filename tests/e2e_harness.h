@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,9 @@ namespace quarvel::test {
 struct RunOutcome {
   std::string output;                          // standard output, credit line removed
   int exitStatus = -1;
-  std::map<std::string, std::string> written;  // files created or changed by the run
+  std::map<std::string, std::string> written;  // files created or changed by the run, but the record
   std::string errors;                          // standard error; the run's folder reads "<dir>"
+  std::optional<std::string> runRecord;        // quarvel-run.txt when the run created or changed it
 };
 
 struct RunOptions {
@@ -66,6 +68,18 @@ RunOutcome runOnReport(const std::string& report, const std::string& answers);
 
 // The driver's fixed banner, as it opens standard output.
 inline constexpr const char* kBanner = "\n\n quarvel  ver 1.0    08/19/2004";
+
+// What a report name that does not open from standard input adds to the
+// system's reason.
+inline const std::string kQuoteHint = " (a name with blanks must be typed in double quotes)";
+
+// The message of a run that did not write every transfer file.
+inline const std::string kNoRecord = "quarvel: no run record written: not every transfer file was written\n";
+
+// The line after a usage error.
+inline const std::string kUsageLine =
+    "quarvel: usage: quarvel [-o DIR] [-q] [--stress-column K] [--gravity G] [REPORT AXIS NODE] | -h | --help | "
+    "--version\n";
 
 // The dialogue's fixed texts.
 inline const std::string kAxisPrompt = "  1=X  2=Y  3=Z \n";

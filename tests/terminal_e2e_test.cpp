@@ -54,7 +54,7 @@ TEST(Terminal, InvalidAnswersAreAskedAgain) {
 
   const std::string expected =
       std::string(kBanner) + kCreditLine + kReportPrompt + " Failed to open file: missing.rpt \n" +
-      "quarvel: cannot open missing.rpt: No such file or directory\n" + kReportPrompt +
+      "quarvel: cannot open missing.rpt: No such file or directory (a name with blanks must be typed in double quotes)\n" + kReportPrompt +
       " File: report.rpt opened. \n" + kFullAxisPrompt + "quarvel: the axis answer \"Q\" " + kAxisMessage +
       kFullAxisPrompt + "quarvel: the axis answer \"4\" " + kAxisMessage + kFullAxisPrompt +
       between(piped.output, kAxisPrompt, kNodePrompt) + kNodePrompt +

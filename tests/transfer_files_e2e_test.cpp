@@ -46,8 +46,14 @@ TEST(TransferFiles, NothingToWriteKeepsTheEarlierFiles) {
     const char* answers;
     std::string errors;
   } cases[] = {
-      {"no row for the reference node", typicalReport(), "report.rpt 3 99\n",
-       "quarvel: node 99 is not in any accepted acceleration block\n"},
+      // listed in the first block, which is refused, and in no later one
+      {"no row for the reference node",
+       accelerationBlock("0.000000E+00", {{1, 0.1, 0.2, 1.0}, {99, 0.3, 0.4, 1.5}}) +
+           accelerationBlock("1.000000E+01", {{1, 0.1, 0.2, 2.0}, {2, 0.3, 0.4, 2.5}}) +
+           accelerationBlock("2.000000E+01", {{1, 0.1, 0.2, 4.0}, {2, 0.3, 0.4, 4.5}}) +
+           stressBlock("0.000000E+00", {{101, 400.0}}) + stressBlock("1.000000E+01", {{101, 200.0}}),
+       "report.rpt 3 99\n",
+       "quarvel: node 99 is not in any of the 2 accepted acceleration blocks (the first block listed 2 nodes)\n"},
       {"no element listed",
        accelerationBlock("1.000000E+01", {{1, 0.0, 0.0, 2.0}}) + stressBlock("1.000000E+01", {}),
        "report.rpt 3 1\n", "quarvel: the first stress block of report.rpt lists no element\n"},
@@ -129,7 +135,9 @@ TEST(TransferFiles, FailuresAreReportedAndTheOtherFilesWritten) {
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.written["102_stressHH.dat"].size(), 112u);
     EXPECT_EQ(run.errors, std::string("quarvel: ") + c.reason + "\n" +
-                              "quarvel: wrote 1 of 2 transfer files, of 2 rows each, in " + kRunFolder + "\n");
+                              "quarvel: wrote 1 of 2 transfer files, of 2 rows each, in " + kRunFolder + "\n" +
+                              kNoRecord);
+    EXPECT_FALSE(run.runRecord.has_value());
   }
 }
 
@@ -155,7 +163,7 @@ TEST(TransferFiles, ReadOnlyFolderGivesTheSystemsReason) {
   EXPECT_EQ(run.errors, std::string("quarvel: cannot create 101_stressHH.dat: Permission denied\n"
                                     "quarvel: cannot create 102_stressHH.dat: Permission denied\n"
                                     "quarvel: wrote 0 of 2 transfer files, of 2 rows each, in ") +
-                            kRunFolder + "\n");
+                            kRunFolder + "\n" + kNoRecord);
 }
 
 TEST(TransferFiles, ManyRowsGoOutWhole) {

@@ -60,7 +60,7 @@ TEST(Warnings, EachShowsOnceAndStandardOutputIsUnchanged) {
       // They may be the reason the node has no row.
       {"every acceleration block after the first stress header",
        stress10 + acceleration10 + stress20 + acceleration20,
-       lateBlocksWarning(2) + "quarvel: node 1 is not in any accepted acceleration block\n" + kNoFileWritten},
+       lateBlocksWarning(2) + "quarvel: no acceleration block before the first stress header of report.rpt\n" + kNoFileWritten},
       {"all three at once",
        realImaginary(acceleration10) + accelerationBlock(k20, {{1, 0.0, 0.0, 0.0}}) + realImaginary(stress10) +
            stress20 + realImaginary(accelerationBlock(k30, {{1, 0.0, 0.0, 0.0}})),

@@ -192,8 +192,9 @@ TEST(RandomInputProfile, LoadPrefersTheBuiltInNameAndReportsUnreadableFiles) {
   EXPECT_TRUE(builtIn.profile->builtIn);
   ProfileLoad missing = loadProfile("/nonexistent/dir/p.asd");
   EXPECT_FALSE(missing.profile.has_value());
-  EXPECT_EQ(missing.error, "cannot read the profile /nonexistent/dir/p.asd");
-  EXPECT_EQ(loadProfile("/").error, "cannot read the profile /");
+  const std::string builtIns = "; nor is it a built-in profile (gevs-qual, gevs-accept, navmat)";
+  EXPECT_EQ(missing.error, "cannot read the profile /nonexistent/dir/p.asd: No such file or directory" + builtIns);
+  EXPECT_EQ(loadProfile("/").error, "cannot read the profile /: it is a directory" + builtIns);
 }
 
 }  // namespace

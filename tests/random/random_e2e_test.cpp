@@ -54,6 +54,11 @@ const char* kNoGnuplot = " no picture: gnuplot.exe is not on PATH\n";
 const char* kNoGnuplot = " no picture: gnuplot is not on PATH (apt-get install gnuplot-nox)\n";
 #endif
 
+// The warning of a run in a folder without a run record.
+const std::string kNoRecordWarning =
+    "quarvel-random: warning: no quarvel-run.txt in .: transfer files of earlier runs cannot be told from the "
+    "last run's\n";
+
 TEST(RandomEndToEnd, BundledExampleMatchesTheReadme) {
   RandomSandbox box;
   box.copyFiles(QUARVEL_FIXTURES "/plate", "_stressHH.dat", "run");
@@ -62,7 +67,7 @@ TEST(RandomEndToEnd, BundledExampleMatchesTheReadme) {
                            "120"},
                           false, "run");
   EXPECT_EQ(run.exitStatus, 0) << run.errors;
-  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.errors, kNoRecordWarning);
   // The README's run, made with gnuplot on PATH; here there is none.
   std::string expected = slurp(QUARVEL_RANDOM_FIXTURES "/plate_stdout.txt");
   const std::string picture = " wrote ./random.png\n";
@@ -219,7 +224,7 @@ TEST(RandomEndToEnd, NoTransferFileOrNoneUsable) {
   run = box.run({"--asd", "navmat"});
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_NE(run.output.find("\n skipped empty file 3_stressHH.dat\n"), std::string::npos);
-  EXPECT_EQ(run.errors, "quarvel-random: no usable transfer file in . (1 found, all skipped)\n");
+  EXPECT_EQ(run.errors, kNoRecordWarning + "quarvel-random: no usable transfer file in . (1 found, all skipped)\n");
   EXPECT_TRUE(run.written.empty());
 
   run = box.run({"--asd", "navmat", "missing-dir"});
@@ -245,7 +250,8 @@ TEST(RandomEndToEnd, MalformedProfilesNameTheFileAndLine) {
 
   run = box.run({"--asd", "nowhere.asd"});
   EXPECT_EQ(run.exitStatus, 2);
-  EXPECT_EQ(run.errors, "quarvel-random: cannot read the profile nowhere.asd\n");
+  EXPECT_EQ(run.errors, "quarvel-random: cannot read the profile nowhere.asd: No such file or directory; nor is it a "
+                        "built-in profile (gevs-qual, gevs-accept, navmat)\n");
 
   // A file named like a built-in profile is reached by its path.
   box.writeFile("navmat", "20 1\n");
@@ -327,7 +333,7 @@ TEST(RandomEndToEnd, OutputsThatCannotBeWrittenEndInExitOne) {
   std::filesystem::create_directory(box.dir() / "random.csv");  // no file can take its place
   RandomRun run = box.run({"--asd", "navmat"});
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(run.errors, "quarvel-random: cannot write ./random.csv\n");
+  EXPECT_EQ(run.errors, kNoRecordWarning + "quarvel-random: cannot write ./random.csv\n");
   EXPECT_NE(run.output.find("\n no picture: gnuplot is not on PATH"), std::string::npos);
 }
 
@@ -341,7 +347,7 @@ TEST(RandomEndToEnd, AFailingGnuplotIsReportedAndLeavesNoPicture) {
   box.addProgram("gnuplot", "#!/bin/sh\necho 'line 3: unknown terminal' >&2\nexit 1\n");
   RandomRun run = box.run({"--asd", "navmat"});
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(run.errors, "quarvel-random: no picture: gnuplot failed:\nline 3: unknown terminal\n");
+  EXPECT_EQ(run.errors, kNoRecordWarning + "quarvel-random: no picture: gnuplot failed:\nline 3: unknown terminal\n");
   EXPECT_NE(run.output.find("\n wrote ./random.csv\n"), std::string::npos);
   EXPECT_EQ(run.written.count("random.png"), 0u);  // the old picture is left alone
 
@@ -351,7 +357,7 @@ TEST(RandomEndToEnd, AFailingGnuplotIsReportedAndLeavesNoPicture) {
   quiet.addProgram("gnuplot", "#!/bin/sh\nexit 0\n");
   run = quiet.run({"--asd", "navmat"});
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(run.errors, "quarvel-random: no picture: gnuplot failed\n");
+  EXPECT_EQ(run.errors, kNoRecordWarning + "quarvel-random: no picture: gnuplot failed\n");
 }
 
 // Every element's sweep misses the profile: the numbers are all there, the
