@@ -1,8 +1,7 @@
 // A snapshot of the small run state: where the report is read, the line
 // window, the token slots, the node record, the line counter, the form the
 // passes noticed, the acceleration blocks counted, whether a read has
-// failed, and how many rows the
-// frequency tables hold. Never the tables' contents: rows appended after a
+// failed, and how many rows the frequency tables hold. Never the tables' contents: rows appended after a
 // snapshot are dropped by its row count when it is restored. The main
 // scan's undo and its resume after the listing, and resetRunState(), all go
 // back to a state through it.
