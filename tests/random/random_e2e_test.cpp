@@ -371,7 +371,7 @@ TEST(RandomEndToEnd, NoResponseToDrawIsSaidAndTheNumbersDecide) {
   box.addProgram("gnuplot", "#!/bin/sh\n: > gnuplot-ran\nexit 1\n");  // shell built-ins only: PATH has no more
   RandomRun run = box.run({"--asd", "navmat"});
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.errors, kNoRecordWarning);
   const std::string tail = run.output.substr(run.output.rfind("\n\n"));
   EXPECT_EQ(tail, "\n\n wrote ./random.csv\n wrote ./report.html\n"
                   " no picture: no element has a response density above 0 to draw\n");
