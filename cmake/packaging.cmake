@@ -78,9 +78,10 @@ element: the squared stress per g of base acceleration against frequency.
 
 quarvel-random multiplies the transfer files by an input acceleration
 spectral density (a profile file or a built-in test profile) and gives each
-element's RMS and 3-sigma stress, margin of safety and fatigue damage by the
-narrow-band, Steinberg and Dirlik methods, in a table, a CSV file and a
-picture.
+element's RMS and 3-sigma stress, margin of safety, and fatigue damage and
+life by the narrow-band, Steinberg, Dirlik, Tovo-Benasciutti, Wirsching-Light,
+Zhao-Baker and alpha-0.75 methods, over S-N curves with an endurance limit or
+a knee, in a table, a CSV file and a picture.
 
 quarvel-plot draws the transfer files with gnuplot.]=])
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS gnuplot-nox)  # for quarvel-plot and quarvel-random's picture

@@ -9,7 +9,7 @@
 //   run_record       quarvel-run.txt: which files the last quarvel run wrote
 //   power_law        exact integrals of the log-log pieces
 //   spectral_moments the response density and its moments on the union grid
-//   fatigue          narrow-band, Steinberg and Dirlik damage
+//   fatigue          the S-N curve, the fatigue methods and their damage
 //   random_summary   the console table, random.csv and the picture
 //   random_run       one run, in that order
 #include <cstdio>
