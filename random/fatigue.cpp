@@ -36,11 +36,12 @@ double weibullCycleDamage(double lambda, double beta, const SnCurve& sn) {
   const double above = std::exp(sn.k * logLambda - logC + std::lgamma(1.0 + sn.k / beta));
   if (!sn.hasKnee()) return above;
   const double x = std::pow(sn.knee / lambda, beta);
-  double damage = above * boost::math::gamma_q(1.0 + sn.k / beta, x, GammaPolicy());
+  const bool farAbove = !std::isfinite(x);  // a knee beyond every amplitude: Q = 0 and P = 1
+  double damage = farAbove ? 0.0 : above * boost::math::gamma_q(1.0 + sn.k / beta, x, GammaPolicy());
   if (std::isfinite(sn.k2)) {
     const double shape = 1.0 + sn.k2 / beta;
     damage += std::exp((sn.k - sn.k2) * std::log(sn.knee) + sn.k2 * logLambda - logC + std::lgamma(shape)) *
-              boost::math::gamma_p(shape, x, GammaPolicy());
+              (farAbove ? 1.0 : boost::math::gamma_p(shape, x, GammaPolicy()));
   }
   return damage;
 }
@@ -58,8 +59,10 @@ bool bandwidthOf(const SpectralMoments& m, Bandwidth& b) {
   b.sigma = std::sqrt(m.m0);
   b.nu0 = std::sqrt(m.m2 / m.m0);
   b.peakRate = std::sqrt(m.m4 / m.m2);
-  b.alpha1 = std::min(1.0, m.m1 / std::sqrt(m.m0 * m.m2));  // at most 1, but for rounding
-  b.alpha2 = std::min(1.0, m.m2 / std::sqrt(m.m0 * m.m4));
+  // At most 1, but for rounding; square roots taken apart, so that no
+  // product of two moments overflows or underflows.
+  b.alpha1 = std::min(1.0, m.m1 / (b.sigma * std::sqrt(m.m2)));
+  b.alpha2 = std::min(1.0, m.m2 / (b.sigma * std::sqrt(m.m4)));
   return true;
 }
 
@@ -156,7 +159,7 @@ double zhaoBakerDamage(const SpectralMoments& m, const SnCurve& sn, double secon
 double alpha075Damage(const SpectralMoments& m, const SnCurve& sn, double seconds) {
   const double narrow = narrowBandDamage(m, sn, seconds);
   if (!(m.m0 > 0.0 && m.m15 > 0.0)) return narrow;
-  const double alpha = std::min(1.0, m.m075 / std::sqrt(m.m0 * m.m15));
+  const double alpha = std::min(1.0, m.m075 / (std::sqrt(m.m0) * std::sqrt(m.m15)));
   return alpha * alpha * narrow;
 }
 

@@ -201,6 +201,13 @@ TEST(RandomFatigue, LargeStressesAndConstantsDoNotOverflowAlone) {
   const double d = narrowBandDamage(m, {30.0, 1e300}, 1.0);
   EXPECT_NEAR(d / (10.0 * std::pow(std::sqrt(2.0), 30.0) * std::tgamma(16.0)), 1.0, 1e-10);
   EXPECT_NEAR(narrowBandDamage(m, {30.0, 1e300, 1e10, 40.0}, 1.0) / d, 1.0, 0.5);  // finite, and of that order
+  // A knee so far above a tiny response that (knee / sigma)^2 overflows:
+  // no damage above it, and the second slope's closed form below.
+  const SpectralMoments tiny{1e-300, 0.0, 1e-298, 0.0};  // sigma 1e-150, nu0 10 Hz
+  EXPECT_EQ(narrowBandDamage(tiny, {3.0, 1e9, 1e10}, 1.0), 0.0);
+  EXPECT_EQ(dirlikDamage(SpectralMoments{1e-300, 1e-299, 1e-298, 1e-295}, {3.0, 1e9, 1e10}, 1.0), 0.0);
+  const double below = narrowBandDamage(tiny, {3.0, 1e9, 1e10, 1.0}, 1.0);
+  EXPECT_NEAR(below / (10.0 * 1e10 * 1e10 / 1e9 * std::sqrt(2.0) * 1e-150 * std::tgamma(1.5)), 1.0, 1e-12);
 }
 
 }  // namespace

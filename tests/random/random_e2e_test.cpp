@@ -268,7 +268,10 @@ TEST(RandomEndToEnd, BadOptionsGiveTheUsageAndExitTwo) {
                                              {"--asd", "navmat", "--frobnicate"},
                                              {"--asd", "navmat", "--sn", "6,1e20"},
                                              {"--asd", "navmat", "--top", "-1"},
-                                             {"--asd", "navmat", "--allowable", "zero"}}) {
+                                             {"--asd", "navmat", "--allowable", "zero"},
+                                             {"--asd", "navmat", "--sn", "6,1e20,3e4,0", "--duration", "60"},
+                                             {"--asd", "navmat", "--sn", "6,1e20", "--duration", "60", "--methods",
+                                              "dirlik,rainflow"}}) {
     RandomRun run = box.run(args);
     EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.output, "");
@@ -279,6 +282,10 @@ TEST(RandomEndToEnd, BadOptionsGiveTheUsageAndExitTwo) {
   RandomRun run = box.run({"--asd", "navmat", "--top", "-1"});
   EXPECT_EQ(run.errors.substr(0, run.errors.find('\n')),
             "quarvel-random: invalid value '-1' for --top: a whole number of rows above 0");
+  run = box.run({"--asd", "navmat", "--sn", "6,1e20", "--duration", "60", "--methods", "dirlik,rainflow"});
+  EXPECT_EQ(run.errors.substr(0, run.errors.find('\n')),
+            "quarvel-random: unknown method 'rainflow' in --methods: the methods are narrowband, steinberg, dirlik, "
+            "tovo-benasciutti, wirsching-light, zhao-baker, alpha075, or all");
 
   run = box.run({"--help"});
   EXPECT_EQ(run.exitStatus, 0);
