@@ -18,14 +18,13 @@
 
 #include "control/main_scan.h"
 #include "control/run_driver.h"
+#include "output/transfer_file_name.h"
 
 namespace {
 
 char workDir[] = "/tmp/quarvel-fuzz-XXXXXX";
 
-bool isTransferFile(const std::string& name) {
-  return name.size() > 13 && name.compare(name.size() - 13, 13, "_stressHH.dat") == 0;
-}
+bool isTransferFile(const std::string& name) { return quarvel::transferFileIdentifier(name).has_value(); }
 
 // Every file in the working directory, or only the transfer files.
 void removeWrittenFiles(bool transferFilesOnly = false) {

@@ -1,5 +1,6 @@
 // The transfer files. See transfer_files.h.
 #include "output/transfer_files.h"
+#include "output/transfer_file_name.h"
 
 #include <cerrno>
 #include <cmath>
@@ -81,12 +82,6 @@ int writeRows(std::FILE* file, std::size_t position, const std::vector<char>& te
 }
 
 }  // namespace
-
-std::string transferFileName(std::int32_t identifier) {
-  char name[32];
-  std::snprintf(name, sizeof name, "%ld_stressHH.dat", static_cast<long>(identifier));
-  return name;
-}
 
 TransferFilesWritten writeTransferFiles(const std::filesystem::path& folder) {
   const RunTables& t = runTables;

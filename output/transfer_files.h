@@ -6,6 +6,8 @@
 // is the run's (386.0 unless --gravity says otherwise).
 #pragma once
 
+#include "output/transfer_file_name.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -31,8 +33,7 @@ double runGravitySquared();
 void formatTransferRow(double frequency, double transfer, double stress, double referenceAcceleration,
                        char* row);
 
-// "<identifier>_stressHH.dat".
-std::string transferFileName(std::int32_t identifier);
+// The files' names: transferFileName() of output/transfer_file_name.h.
 
 struct TransferFilesWritten {
   std::size_t written = 0;  // distinct files whose rows were all written

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "output/transfer_file_name.h"
 #include "random/fatigue.h"
 #include "random/input_profile.h"
 #include "random/html_report.h"
@@ -44,7 +45,7 @@ bool listTransferFiles(const fs::path& dir, std::vector<TransferFile>& files, st
   if (ec) return false;
   for (const fs::directory_entry& entry : entries) {
     const std::string name = textOf(entry.path().filename());
-    if (name.size() < 13 || name.compare(name.size() - 13, 13, "_stressHH.dat") != 0) continue;
+    if (!hasTransferFileSuffix(name)) continue;
     if (entry.is_directory(ec)) continue;
     if (std::optional<long long> id = elementIdOf(name)) files.push_back({name, *id, entry.path()});
     else odd.push_back(name);

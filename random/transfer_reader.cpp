@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "output/transfer_file_name.h"
 #include "random/text_input.h"
 
 namespace quarvel::random {
@@ -60,17 +61,7 @@ TransferReading readTransferText(std::string_view text) {
   return reading;
 }
 
-std::optional<long long> elementIdOf(std::string_view fileName) {
-  constexpr std::string_view suffix = "_stressHH.dat";
-  if (fileName.size() <= suffix.size() || fileName.substr(fileName.size() - suffix.size()) != suffix)
-    return std::nullopt;
-  std::string_view id = fileName.substr(0, fileName.size() - suffix.size());
-  long long value = 0;
-  const char* end = id.data() + id.size();
-  auto [stop, error] = std::from_chars(id.data(), end, value);
-  if (error != std::errc{} || stop != end) return std::nullopt;
-  return value;
-}
+std::optional<long long> elementIdOf(std::string_view fileName) { return transferFileIdentifier(fileName); }
 
 namespace {
 

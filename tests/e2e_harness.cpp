@@ -127,8 +127,6 @@ std::string openingDialogue(const std::string& reportName) {
          "\n Select excitation axis \n" + kAxisPrompt;
 }
 
-std::string transferFileName(long id) { return std::to_string(id) + "_stressHH.dat"; }
-
 void expectWellFormedRows(const std::string& file) {
   ASSERT_EQ(file.size() % 56, 0u);
   for (std::size_t at = 0; at < file.size(); at += 56) {

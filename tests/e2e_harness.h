@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "output/transfer_file_name.h"
 #include "tests/os_support.h"
 
 namespace quarvel::test {
@@ -88,9 +89,6 @@ inline const std::string kNodePrompt = "\n What is the reference node? \n";
 // Standard output from the banner to the axis prompt, for a report that
 // opens (credit line removed, as in RunOutcome::output).
 std::string openingDialogue(const std::string& reportName = "report.rpt");
-
-// "<id>_stressHH.dat".
-std::string transferFileName(long id);
 
 // Checks that a transfer file is whole rows of 56 bytes, each ending in its
 // one CR LF.
