@@ -1,6 +1,8 @@
 // The operator's answers. See answers.h.
 #include "control/answers.h"
 
+#include "control/character_classes.h"
+
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -41,8 +43,6 @@ bool consoleIsTerminal() {
 }
 
 namespace {
-
-bool isSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 int skipSpace(AnswerSource& source) {
   int c = source.get();

@@ -6,6 +6,8 @@
 // are written out in a plain form and go to std::from_chars.
 #include "control/decimal_number.h"
 
+#include "control/character_classes.h"
+
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -18,8 +20,6 @@ namespace {
 constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kExactDigits = 15;  // below 2^53 whatever they are
-
-inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The general conversion of a checked number: its digits and exponent are
 // copied out ("D" becomes "e", "+" signs dropped) for std::from_chars.

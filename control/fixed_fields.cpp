@@ -23,9 +23,14 @@ struct FieldLayout {
 constexpr FieldLayout kFieldLayout = [] {
   FieldLayout layout;
   for (std::size_t i = 0; i < kLayoutBytes; ++i) {
-    const std::size_t at = i % kFixedFieldWidth;
-    const char* choices = at == 2 ? " -+" : at == 4 ? "..." : at == 11 ? "eEe" : at == 12 ? "+-+" : "   ";
-    const bool digit = at == 3 || (at >= 5 && at <= 10) || at >= 13;
+    constexpr FixedFieldShape shape = kSolverField;
+    const std::size_t at = i % shape.width;
+    const char* choices = at == shape.signPlace()           ? " -+"
+                          : at == shape.pointPlace()        ? "..."
+                          : at == shape.exponentLetterPlace() ? "eEe"
+                          : at == shape.exponentSignPlace() ? "+-+"
+                                                            : "   ";
+    const bool digit = shape.isDigitPlace(at);
     layout.digitPlace[i] = digit ? 0xFF : 0x00;
     for (std::size_t k = 0; k < 3; ++k)
       layout.allowed[k][i] = static_cast<unsigned char>(digit ? '0' : choices[k]);  // a '0' there is a digit anyway

@@ -9,8 +9,35 @@
 
 namespace quarvel {
 
-inline constexpr std::size_t kFixedFieldWidth = 15;
+// The shape of one fixed-width field, by its width and the digits of its
+// mantissa after the point: blanks, a blank or sign, a digit, a point, the
+// mantissa's digits, the exponent's letter, its sign and two digits. The
+// places below count from the field's first byte; the number itself (its
+// sign or first digit to its last) is numberLength() bytes, one more with
+// a sign.
+struct FixedFieldShape {
+  std::size_t width;
+  std::size_t mantissaDigits;
+
+  constexpr std::size_t signPlace() const { return width - mantissaDigits - 7; }  // after the blanks
+  constexpr std::size_t firstDigitPlace() const { return signPlace() + 1; }
+  constexpr std::size_t pointPlace() const { return signPlace() + 2; }
+  constexpr std::size_t exponentLetterPlace() const { return pointPlace() + 1 + mantissaDigits; }
+  constexpr std::size_t exponentSignPlace() const { return exponentLetterPlace() + 1; }
+  constexpr std::size_t numberLength() const { return width - firstDigitPlace(); }  // without a sign
+  // Whether a digit stands at `place` of the field.
+  constexpr bool isDigitPlace(std::size_t place) const {
+    return place == firstDigitPlace() || (place > pointPlace() && place < exponentLetterPlace()) ||
+           place > exponentSignPlace();
+  }
+};
+
+// The solver's reals: "   1.234567E+00", 15 bytes with six digits after the point.
+inline constexpr FixedFieldShape kSolverField{15, 6};
+inline constexpr std::size_t kFixedFieldWidth = kSolverField.width;
 inline constexpr std::size_t kMostFixedFields = 8;
+static_assert(kSolverField.signPlace() == 2 && kSolverField.exponentLetterPlace() == 11 &&
+              kSolverField.numberLength() == 12);
 
 // The bytes isFixedFieldRun() loads from its start for a run of `count`
 // fields: whole 16-byte blocks covering the fields and the byte after them.

@@ -1,6 +1,7 @@
 // The report stream: buffered reads of the report file. See report_stream.h.
 #include "control/report_stream.h"
 
+#include "control/character_classes.h"
 #include "control/decimal_number.h"
 #include "control/fixed_fields.h"
 
@@ -26,20 +27,6 @@ namespace quarvel {
 ReportStream reportStream;
 
 namespace {
-
-// Character classes of formatted input, one table lookup each.
-enum : unsigned char { kSpace = 1, kDigit = 2 };
-constexpr auto kClasses = [] {
-  struct Table {
-    unsigned char of[256] = {};
-  } table;
-  for (int c = '\t'; c <= '\r'; ++c) table.of[c] = kSpace;
-  table.of[static_cast<unsigned char>(' ')] = kSpace;
-  for (int c = '0'; c <= '9'; ++c) table.of[c] = kDigit;
-  return table;
-}();
-inline bool isSpace(unsigned char c) { return kClasses.of[c] == kSpace; }
-inline bool isDigit(unsigned char c) { return kClasses.of[c] == kDigit; }
 
 // The first byte at or after p that is not white space. Stops at the
 // sentinel at the latest; the wide loads may read up to 15 bytes past it,
@@ -439,22 +426,32 @@ inline std::size_t digitRun(const unsigned char* p) {
 // the length, or 0 for anything else (which the general scan then reads).
 inline std::size_t solverRealLength(const unsigned char* start) {
   if (reportStream.limit - start < 16) return 0;  // the shape and its end must lie in the buffer
+  constexpr FixedFieldShape shape = kSolverField;
+  constexpr std::size_t first = shape.firstDigitPlace();  // the places below count from the first digit
+  constexpr std::size_t length = shape.numberLength();
+  static_assert(length < 16, "the shape and the byte after it fit one 16-byte load");
   std::size_t sign = (*start == '-' || *start == '+') ? 1 : 0;
   const unsigned char* p = start + sign;
 #if defined(__SSE2__)
   __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   __m128i offset = _mm_sub_epi8(c, _mm_set1_epi8('0'));
   __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset);
-  unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(digit)) & 0x1FFFu;
-  constexpr unsigned kShape = 0b0'1100'1111'1101u;  // d.dddddd__dd and no 13th digit
-  if (digits != kShape) return 0;
+  unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(digit)) & ((2u << length) - 1);
+  constexpr unsigned kDigitPlaces = [] {  // d.dddddd__dd and no digit after it
+    unsigned mask = 0;
+    for (std::size_t i = 0; i < length; ++i) mask |= kSolverField.isDigitPlace(first + i) ? 1u << i : 0u;
+    return mask;
+  }();
+  if (digits != kDigitPlaces) return 0;
 #else
-  for (int i : {0, 2, 3, 4, 5, 6, 7, 10, 11})
-    if (!isDigit(p[i])) return 0;
-  if (isDigit(p[12])) return 0;
+  for (std::size_t i = 0; i < length; ++i)
+    if (shape.isDigitPlace(first + i) && !isDigit(p[i])) return 0;
+  if (isDigit(p[length])) return 0;
 #endif
-  if (p[1] != '.' || (p[8] | 0x20) != 'e' || (p[9] != '+' && p[9] != '-')) return 0;
-  return sign + 12;
+  if (p[shape.pointPlace() - first] != '.' || (p[shape.exponentLetterPlace() - first] | 0x20) != 'e' ||
+      (p[shape.exponentSignPlace() - first] != '+' && p[shape.exponentSignPlace() - first] != '-'))
+    return 0;
+  return sign + length;
 }
 
 // Sentinel of realLength(): the number reaches the end of the buffered
@@ -667,7 +664,8 @@ bool skipFixedWidthReals() {
     return true;
   }
   const unsigned char* q = pastWhiteSpace(reportStream.position);
-  const unsigned char* start = q - (*q == '-' || *q == '+' ? 2 : 3);  // the field's two or three blanks
+  // Back over the field's blanks to its first byte.
+  const unsigned char* start = q - (*q == '-' || *q == '+' ? kSolverField.signPlace() : kSolverField.firstDigitPlace());
   // The run's end must lie in the buffer; its loads may reach the padding.
   static_assert(fixedFieldRunLoadBytes(kFixedWidthRealsPerLine) <= kRowBytes + 1 + 16);
   if (start < reportStream.position || reportStream.limit - start < static_cast<std::ptrdiff_t>(kRowBytes + 1) ||

@@ -1,6 +1,7 @@
 // Token slots, parses and token conversions. See token_slots.h.
 #include "control/token_slots.h"
 
+#include "control/character_classes.h"
 #include "control/decimal_number.h"
 #include "control/fixed_fields.h"
 #include "control/scan_witness.h"
@@ -17,9 +18,6 @@ namespace quarvel {
 TokenSlots tokenSlots;
 
 namespace {
-
-inline bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // One bit per character of a line: set where the character is not white
 // space, for the characters of its text only.
@@ -113,7 +111,7 @@ bool isSolverPairLine(const unsigned char* text, std::size_t length, SolverPairL
                 "the field check loads at most 16 bytes past the line");
   // A field may write its exponent with a small e; a capital E and its
   // sign in the first one make the line numeric.
-  if (!isFixedFieldRun(text + i, kPairFields) || text[i + 11] != 'E') return false;
+  if (!isFixedFieldRun(text + i, kPairFields) || text[i + kSolverField.exponentLetterPlace()] != 'E') return false;
   layout.identifierStart = static_cast<std::uint8_t>(identifierStart);
   layout.fieldsStart = static_cast<std::uint8_t>(i);
   return true;
@@ -132,7 +130,8 @@ void parseSolverPairLine(const unsigned char* text, const SolverPairLine& layout
   take(0, layout.identifierStart, layout.fieldsStart - layout.identifierStart);
   for (std::size_t field = 0; field < kPairFields; ++field) {
     const std::size_t start = layout.fieldsStart + field * kFixedFieldWidth;
-    const std::size_t blanks = text[start + 2] == ' ' ? 3 : 2;  // a sign belongs to the token
+    const std::size_t blanks = text[start + kSolverField.signPlace()] == ' ' ? kSolverField.firstDigitPlace()
+                                                                            : kSolverField.signPlace();  // a sign belongs to the token
     take(static_cast<int>(field) + 1, start + blanks, kFixedFieldWidth - blanks);
   }
 }

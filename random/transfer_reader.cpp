@@ -12,7 +12,8 @@ namespace quarvel::random {
 namespace {
 
 // The next word of `line` from `at` (spaces, tabs and CR separate words);
-// empty at the end of the line.
+// empty at the end of the line. Its own class, not white space at large:
+// the line feed has ended the row already and separates no words here.
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 std::string_view nextWord(std::string_view line, std::size_t& at) {
