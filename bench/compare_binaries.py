@@ -105,7 +105,7 @@ class Case:
 
 
 def cases():
-    example = os.path.join(ROOT, "examples", "plate.rpt")
+    example = os.path.join(ROOT, "tests", "fixtures", "plate", "plate.rpt")
     os.makedirs(WORK, exist_ok=True)
     for name in sorted(n for n in os.listdir(os.path.join(ROOT, "examples")) if n.endswith(".rpt")):
         report = os.path.join(ROOT, "examples", name)

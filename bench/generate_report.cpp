@@ -1,6 +1,6 @@
 // Writes a synthetic frequency-response report for benchmarking quarvel.
 //
-// The report has the same layout as examples/plate.rpt: one acceleration
+// The report has the same layout as the example reports: one acceleration
 // block per frequency of the sweep, then one bar stress block per frequency,
 // then the closing warnings line. The values come from a small modal model
 // (a handful of damped modes excited through the base) with a little random

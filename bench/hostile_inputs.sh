@@ -219,7 +219,7 @@ file_case() {  # file_case NAME EXPECTED_EXIT EXPECTED_DIAGNOSTIC
 }
 
 # A small ordinary run gives the resident memory that every run starts with.
-run_case example-report "$ROOT/examples/plate.rpt" "$(stat -c %s "$ROOT/examples/plate.rpt")" 0 -
+run_case example-report "$ROOT/tests/fixtures/plate/plate.rpt" "$(stat -c %s "$ROOT/tests/fixtures/plate/plate.rpt")" 0 -
 BASE_KIB=$LAST_RSS_KIB
 file_case realistic-50m 0 -
 file_case header-search-5m 0 -
@@ -255,7 +255,7 @@ done
 
 printf '\n%-34s %5s %6s %-10s %-10s  %s\n' "failure path" exit files other.dat earlier "standard error"
 printf '%s\n' "--------------------------------------------------------------------------------------------------------"
-EXAMPLE=$ROOT/examples/plate.rpt
+EXAMPLE=$ROOT/tests/fixtures/plate/plate.rpt
 failure_case() {  # failure_case NAME EXPECTED_EXIT SETUP ANSWERS [RUNNER...]
   local name=$1 want_exit=$2 setup=$3 answers=$4
   shift 4

@@ -226,7 +226,7 @@ TEST(Dialogue, ExamplesMatchTheirKeptOutput) {
       {QUARVEL_EXAMPLES "/bracket.rpt", QUARVEL_FIXTURES "/bracket/",
        {"101_stressHH.dat", "102_stressHH.dat", "103_stressHH.dat", "104_stressHH.dat", "105_stressHH.dat",
         "106_stressHH.dat"}},
-      {QUARVEL_EXAMPLES "/plate.rpt", QUARVEL_FIXTURES "/plate/",
+      {QUARVEL_FIXTURES "/plate/plate.rpt", QUARVEL_FIXTURES "/plate/",
        {"101_stressHH.dat", "102_stressHH.dat", "103_stressHH.dat", "104_stressHH.dat"}},
   };
   for (const Example& example : examples) {

@@ -325,13 +325,16 @@ TEST(ListingModes, FaultPastTheEndChangesNothing) {
 // The acceleration part is read once on ordinary reports: a witness that
 // always refused would give the same output, only slower.
 TEST(ListingModes, SingleReadIsTakenOnOrdinaryReports) {
-  const std::string example = slurp(fs::path(QUARVEL_EXAMPLES) / "plate.rpt");
+  const std::string example = slurp(fs::path(QUARVEL_EXAMPLES) / "bracket.rpt");
+  const std::string plate = slurp(fs::path(QUARVEL_FIXTURES) / "plate" / "plate.rpt");
   ASSERT_FALSE(example.empty());
+  ASSERT_FALSE(plate.empty());
   const struct {
     const char* what;
     std::string report;
   } cases[] = {
       {"the example", example},
+      {"the plate example", plate},
       {"a sweep", sweep(4)},
       {"its CR LF copy", withCrLf(sweep(4))},
   };

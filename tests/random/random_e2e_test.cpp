@@ -59,16 +59,39 @@ const std::string kNoRecordWarning =
     "quarvel-random: warning: no quarvel-run.txt in .: transfer files of earlier runs cannot be told from the "
     "last run's\n";
 
+// The README's run of the bundled example: the bracket's transfer files
+// under its qualification profile, with the allowable and S-N curve the
+// README states, made with gnuplot on PATH; here there is none.
 TEST(RandomEndToEnd, BundledExampleMatchesTheReadme) {
   RandomSandbox box;
+  box.copyFiles(QUARVEL_FIXTURES "/bracket", "_stressHH.dat", "run");
+  box.writeFile("examples/bracket.asd", slurp(QUARVEL_EXAMPLES "/bracket.asd"));
+  RandomRun run = box.run({"--asd", "../examples/bracket.asd", "--allowable", "25000", "--sn", "6.5,1e34",
+                           "--duration", "120"},
+                          false, "run");
+  EXPECT_EQ(run.exitStatus, 0) << run.errors;
+  EXPECT_EQ(run.errors, kNoRecordWarning);
+  std::string expected = slurp(QUARVEL_RANDOM_FIXTURES "/bracket_stdout.txt");
+  const std::string picture = " wrote ./random.png\n";
+  ASSERT_EQ(expected.substr(expected.size() - picture.size()), picture);
+  expected.replace(expected.size() - picture.size(), picture.size(), kNoGnuplot);
+  EXPECT_EQ(run.output, expected);
+  ASSERT_EQ(run.written.size(), 2u);
+  EXPECT_EQ(run.written.count("run/random.csv"), 1u);
+  EXPECT_EQ(run.written.count("run/report.html"), 1u);
+}
+
+// The example of old, the plate, under its own profile: far from plausible
+// numbers (its input is 1 in/s^2), kept as a second known run.
+TEST(RandomEndToEnd, PlateExampleMatchesItsKeptOutput) {
+  RandomSandbox box;
   box.copyFiles(QUARVEL_FIXTURES "/plate", "_stressHH.dat", "run");
-  box.writeFile("examples/plate.asd", slurp(QUARVEL_EXAMPLES "/plate.asd"));
+  box.writeFile("examples/plate.asd", slurp(QUARVEL_FIXTURES "/plate/plate.asd"));
   RandomRun run = box.run({"--asd", "../examples/plate.asd", "--allowable", "5e6", "--sn", "6,1e44", "--duration",
                            "120"},
                           false, "run");
   EXPECT_EQ(run.exitStatus, 0) << run.errors;
   EXPECT_EQ(run.errors, kNoRecordWarning);
-  // The README's run, made with gnuplot on PATH; here there is none.
   std::string expected = slurp(QUARVEL_RANDOM_FIXTURES "/plate_stdout.txt");
   const std::string picture = " wrote ./random.png\n";
   ASSERT_EQ(expected.substr(expected.size() - picture.size()), picture);
@@ -480,8 +503,8 @@ TEST(RandomEndToEnd, PictureOfTheTenHighestAndTheProfile) {
 TEST(RandomEndToEnd, PictureOfTheBundledExample) {
   if (!gnuplotInstalled()) GTEST_SKIP() << "gnuplot is not installed";
   RandomSandbox box;
-  box.copyFiles(QUARVEL_FIXTURES "/plate", "_stressHH.dat");
-  RandomRun run = box.run({"--asd", QUARVEL_EXAMPLES "/plate.asd"}, true);
+  box.copyFiles(QUARVEL_FIXTURES "/bracket", "_stressHH.dat");
+  RandomRun run = box.run({"--asd", QUARVEL_EXAMPLES "/bracket.asd"}, true);
   EXPECT_EQ(run.exitStatus, 0) << run.errors;
   EXPECT_EQ(pngSize(run.written["random.png"]), (std::pair<unsigned, unsigned>{1200, 800}));
 }
