@@ -82,7 +82,7 @@ check_page() {
     check "no uncaught error in the log: $(grep -F Uncaught <<< "$log")" lacks "$log" "Uncaught"
 }
 
-# --- the bundled example ------------------------------------------------------
+# --- the plate example ---------------------------------------------------------
 
 current="example"
 d="$work/example"
