@@ -260,7 +260,7 @@ std::string realImaginaryExample(const std::string& example) {
 }
 
 TEST(ComplexForms, RealImaginaryCopyOfTheExample) {
-  const std::string example = slurp(std::string(QUARVEL_EXAMPLES) + "/plate.rpt");
+  const std::string example = slurp(std::string(QUARVEL_FIXTURES) + "/plate/plate.rpt");
   const std::string copy = realImaginaryExample(example);
   ASSERT_NE(copy, example);
   RunOutcome magnitudePhase = runOnReport(example, "report.rpt 3 1\n");
@@ -274,7 +274,7 @@ TEST(ComplexForms, RealImaginaryCopyOfTheExample) {
 // Without the options, or with their legacy values, a magnitude/phase
 // report gives the same bytes.
 TEST(ComplexForms, LegacyOptionValuesChangeNoByte) {
-  const std::string example = slurp(std::string(QUARVEL_EXAMPLES) + "/plate.rpt");
+  const std::string example = slurp(std::string(QUARVEL_FIXTURES) + "/plate/plate.rpt");
   for (const std::string& report : {typicalReport(), example}) {
     const RunOutcome plain = runWith(report, {"report.rpt", "3", "1"});
     const std::vector<std::string> legacy[] = {
@@ -323,7 +323,7 @@ TEST(ComplexForms, GravityScalesTheTransferValue) {
 // The column's label is read from the heading above the first pair, by
 // position; a column with nothing over it is named by its number alone.
 TEST(ComplexForms, StressColumnIsNamedWithItsLabel) {
-  const std::string example = slurp(std::string(QUARVEL_EXAMPLES) + "/plate.rpt");
+  const std::string example = slurp(std::string(QUARVEL_FIXTURES) + "/plate/plate.rpt");
   const std::string taken = "quarvel: stress taken from column ";
   const struct {
     std::string report;
