@@ -1,14 +1,17 @@
 // The report stream: the one input stream on the report, shared by every
-// pass. It owns the file and a large read buffer, and offers the three kinds
-// of read the passes make: a line read (at most 199 characters, up to and
-// including a line feed), formatted numeric reads that skip white space the
-// way standard formatted input does, and rewind.
+// pass. It owns the report's file (open, the check for a change since open,
+// rewind and seek to an offset taken before) and a large read buffer with
+// its refill, and offers the reads made line by line: a line read (at most
+// 199 characters, up to and including a line feed) and a bulk pass over the
+// lines ahead that cannot hold a searched marker. The formatted number
+// reads of the node records work on the same buffer and position; they
+// live in report_numbers.h.
 //
 // The hot paths are inline: a read checks the buffer and only calls
-// refillReport() when it runs dry, so a line or a number costs a scan of
-// bytes already in memory. Every pass sees the same position: a formatted
-// read leaves the stream exactly where its conversion stopped, and the next
-// line read begins there.
+// refillReport() when it runs dry, so a line costs a scan of bytes already
+// in memory. Every pass sees the same position: a number read leaves the
+// stream exactly where its conversion stopped, and the next line read
+// begins there.
 #pragma once
 
 #include <cstddef>
@@ -118,29 +121,5 @@ inline std::int64_t bufferPlace() { return reportStream.bufferStart; }
 // lines in its window as one that read every line. Each line it counts is
 // exactly one line read.
 std::int64_t skipLinesWithout(std::string_view marker, int keep);
-
-// Outcome of one conversion of a formatted read.
-enum class Scan { Converted, NoMatch, EndOfInput };
-
-// Each of these first skips white space, line breaks included (the skipped
-// bytes are consumed, as in standard formatted input). Then it converts the
-// longest number at the position; when the text there does not begin a
-// number, nothing more is consumed and the result is NoMatch. EndOfInput
-// means the report ended before any character of a number.
-//   integer: optional sign, decimal digits (saturated to 32 bits)
-//   real:    optional sign, digits with an optional point, optional exponent
-//            e or E with optional sign and digits; no hex, inf or nan
-Scan scanInteger(std::int32_t& value);
-Scan scanReal(double& value);
-Scan skipReal();  // same rules as scanReal, without converting
-
-// The solver prints a node record's reals six to a line, each in a field of
-// 15 bytes: "   1.234567E+00" or "  -1.234567E+00". When the text after the
-// white space at the position is exactly such a run of six fields, this
-// passes over all six at once, as six calls of skipReal() would, and
-// returns true. Otherwise (any other layout, or the run is not whole in the
-// window) it returns false and the stream has not moved.
-inline constexpr int kFixedWidthRealsPerLine = 6;
-bool skipFixedWidthReals();
 
 }  // namespace quarvel

@@ -1,7 +1,7 @@
 // The two formatted reads of a node record. See node_record.h.
 #include "readers/node_record.h"
 
-#include "control/report_stream.h"
+#include "control/report_numbers.h"
 
 namespace quarvel {
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "control/line_window.h"
+#include "control/report_numbers.h"
 #include "control/report_stream.h"
 #include "control/run_state.h"
 #include "readers/block_header.h"
