@@ -40,6 +40,7 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 WORK = os.path.join(ROOT, "build", "compare")
 TIMEOUT = int(os.environ.get("TIMEOUT", "300"))
+REPORT_TIME = 1765000000 * 10**9  # the modification time every copied report is given, in nanoseconds
 
 
 def die(message):
@@ -192,6 +193,10 @@ def run(program, case, folder):
         shutil.copyfile(case.report, os.path.join(folder, "report.rpt"))
     if case.report_bytes is not None:
         open(os.path.join(folder, "report.rpt"), "wb").write(case.report_bytes)
+    if os.path.exists(os.path.join(folder, "report.rpt")):
+        # One modification time for both runs: the run record holds it, to
+        # the second, and two copies made a moment apart may straddle one.
+        os.utime(os.path.join(folder, "report.rpt"), ns=(REPORT_TIME, REPORT_TIME))
     open(os.path.join(folder, "other.dat"), "wb").write(b"kept\n")
     if case.setup is not None:
         case.setup(folder)
