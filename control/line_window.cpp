@@ -1,6 +1,7 @@
 // The line window and the line tests. See line_window.h.
 #include "control/line_window.h"
 
+#include <cassert>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -31,11 +32,11 @@ bool readLineInto(LineSlot& slot) {
 
 bool advance() {
   std::uint8_t* order = lineWindow.order;
-  std::uint8_t oldest = order[0];
-  order[0] = order[1];
-  order[1] = order[2];
-  order[2] = order[3];
-  order[3] = oldest;  // the dropped slot's storage takes the new line
+  std::uint8_t oldest = order[kOldestLine];
+  order[kOldestLine] = order[kFrequencyLine];
+  order[kFrequencyLine] = order[kLineBeforeNewest];
+  order[kLineBeforeNewest] = order[kNewestLine];
+  order[kNewestLine] = oldest;  // the dropped slot's storage takes the new line
   LineSlot& newest = windowSlot(kNewestLine);
   if (readLineInto(newest)) return true;
   const LineSlot& previous = windowSlot(kLineBeforeNewest);  // at the end, the newest slot keeps its line
@@ -44,8 +45,9 @@ bool advance() {
   return false;
 }
 
-bool readSlot(int index) {
-  LineSlot& slot = windowSlot(index);
+bool readSlot(WindowSlot place) {
+  assert((place == kOldestLine || place == kFrequencyLine) && "the newer lines are the window's own");
+  LineSlot& slot = windowSlot(place);
   if (!readLineInto(slot)) return false;
   if (scanWitness.watching && containsMarker(slot, kStressHeader)) ++scanWitness.headerSlotLines;
   return true;

@@ -1,7 +1,8 @@
 // The line window: the four most recent report lines, shared by every pass.
-// Slot 0 is the oldest, slot 3 the newest. `advance` shifts the window and
-// reads the next line into slot 3; `readSlot` reads a scratch line straight
-// into slot 0 or 1. A line's text ends at its first NUL byte for every copy,
+// The slots are named by place (WindowSlot), kOldestLine first, kNewestLine
+// last. `advance` shifts the window and reads the next line into the newest
+// slot; `readSlot` reads a scratch line straight into kOldestLine or
+// kFrequencyLine. A line's text ends at its first NUL byte for every copy,
 // test and parse, so each slot keeps the length of that text.
 #pragma once
 
@@ -23,33 +24,36 @@ struct LineSlot {
   std::string_view view() const { return {text, length}; }
 };
 
+// The window's slots by place, oldest first. When the newest line is a
+// block's header, the frequency line two lines before it is in
+// kFrequencyLine; the block's readers read their scratch lines into
+// kOldestLine and kFrequencyLine.
+enum WindowSlot : std::uint8_t { kOldestLine, kFrequencyLine, kLineBeforeNewest, kNewestLine };
+inline constexpr int kWindowSlots = 4;
+inline constexpr WindowSlot kEveryWindowSlot[kWindowSlots] = {kOldestLine, kFrequencyLine, kLineBeforeNewest,
+                                                              kNewestLine};
+
 struct LineWindow {
-  // Shifting rotates this order instead of copying three lines:
-  // slot i is storage[order[i]].
-  std::uint8_t order[4] = {0, 1, 2, 3};
-  LineSlot storage[4];
+  // Shifting rotates this order instead of copying three lines: the slot
+  // at place i is storage[order[i]].
+  std::uint8_t order[kWindowSlots] = {0, 1, 2, 3};
+  LineSlot storage[kWindowSlots];
 };
 
 extern LineWindow lineWindow;
 
-// The slots by place. When the newest line is a block's header, the
-// frequency line two lines before it is in kFrequencyLine; the block's
-// readers read their scratch lines into kOldestLine and kFrequencyLine.
-inline constexpr int kOldestLine = 0;
-inline constexpr int kFrequencyLine = 1;
-inline constexpr int kLineBeforeNewest = 2;
-inline constexpr int kNewestLine = 3;
+inline LineSlot& windowSlot(WindowSlot slot) { return lineWindow.storage[lineWindow.order[slot]]; }
 
-inline LineSlot& windowSlot(int index) { return lineWindow.storage[lineWindow.order[index]]; }
-
-// Slot 0 takes slot 1, 1 takes 2, 2 takes 3, and the next report line goes
-// into slot 3. At the end of the report slot 3 keeps its line (so slots 2
-// and 3 then hold the same text) and the result is false.
+// Each slot takes the line of the slot after it, and the next report line
+// goes into kNewestLine. At the end of the report kNewestLine keeps its line
+// (so kLineBeforeNewest and kNewestLine then hold the same text) and the
+// result is false.
 bool advance();
 
-// Reads the next report line into slot 0 or 1 without shifting. At the end
-// of the report the slot stays as it was and the result is false.
-bool readSlot(int index);
+// Reads the next report line into kOldestLine or kFrequencyLine without
+// shifting. At the end of the report the slot stays as it was and the
+// result is false.
+bool readSlot(WindowSlot slot);
 
 // True when `marker` occurs anywhere in the line's text (case-sensitive).
 bool containsMarker(const LineSlot& line, std::string_view marker);

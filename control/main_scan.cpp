@@ -40,7 +40,7 @@ ScanEnd scanAccelerationPart() {
     if (containsMarker(line, kStopWarnings) || containsMarker(line, kStopFatalErrors)) return ScanEnd::StopMarker;
     if (witness.watching) {
       ++witness.advancesInRow;
-      witness.lineStarts[lineCounter % 4] = lineStart;
+      witness.lineStarts[lineCounter % kWindowSlots] = lineStart;
     }
     if (containsMarker(line, kAccelerationHeader)) {
       if (witness.watching && lineCounter < 2) witness.usedAnEarlierPass = true;  // slot 1 predates the scan
@@ -105,17 +105,17 @@ bool separatePasses() {
 // - and the scan's own results owe nothing to an earlier pass, nor was the
 //   report found unreadable on the way.
 bool listingWouldEndHere(const ScanWitness& witness) {
-  if (witness.usedAnEarlierPass || witness.advancesInRow < 4) return false;
+  if (witness.usedAnEarlierPass || witness.advancesInRow < kWindowSlots) return false;
   assert(lineCounter >= 3 && "four lines advanced in a row: the ring holds the frequency line's start");
-  const std::int64_t frequencyLineStart = witness.lineStarts[(lineCounter - 2) % 4];  // slot 1's line
+  const std::int64_t frequencyLineStart = witness.lineStarts[(lineCounter - 2) % kWindowSlots];  // kFrequencyLine's
   return frequencyLineStart >= witness.listingStart && witness.linesCutShort == witness.linesCutShortBefore &&
          witness.headerSlotLines == 0 && !reportStream.readFailed;
 }
 
 }  // namespace
 
-void setListingMode(ListingMode mode) { listingMode = mode; }
-ListingWay lastListingWayTaken() { return lastListingWay; }
+void setListingModeForTests(ListingMode mode) { listingMode = mode; }
+ListingWay lastListingWayForTests() { return lastListingWay; }
 
 bool listElementsAndScan() {
   // A report already found unreadable: the run fails whatever is read, and

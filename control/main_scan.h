@@ -31,16 +31,20 @@ namespace quarvel {
 // element list pass found a stress header.
 bool listElementsAndScan();
 
+// ---------------------------------------------------------------------------
+// Test hooks, for the tests and the fuzz target; the program never calls
+// them, and leaves the listing mode as it starts.
+
 // How listElementsAndScan() works: reading the acceleration part once when
 // it can (the program's way), or always in two passes (for checks that the
 // two give the same output).
 enum class ListingMode { AlongTheMainScan, SeparatePasses };
-void setListingMode(ListingMode mode);
+void setListingModeForTests(ListingMode mode);
 
-// Test hook, not used by the program: how the last listElementsAndScan()
-// ran: the listing made at the scan's header (the acceleration part read
-// once), the scan undone, or the passes one after the other from the start.
+// How the last listElementsAndScan() ran: the listing made at the scan's
+// header (the acceleration part read once), the scan undone, or the passes
+// one after the other from the start.
 enum class ListingWay { AtTheScansHeader, Undone, SeparatePasses };
-ListingWay lastListingWayTaken();
+ListingWay lastListingWayForTests();
 
 }  // namespace quarvel

@@ -141,7 +141,7 @@ ReportChangeSeen reportChangeSinceOpen() {
   return seen;
 }
 
-void injectReadFault(ReadFault fault, std::int64_t offset) {
+void injectReadFaultForTests(ReadFault fault, std::int64_t offset) {
   injectedFault = fault;
   injectedFaultOffset = offset;
   injectedFaultMet = false;

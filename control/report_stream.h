@@ -61,15 +61,6 @@ struct ReportChangeSeen {
 };
 ReportChangeSeen reportChangeSinceOpen();
 
-// Test hook, not used by the program: a fault injected into the reads of
-// the report's file, as storage engines simulate I/O errors in their tests.
-// Once `offset` bytes of the file have been read, no read from it gives
-// more: each fails with a read error (ReadError), or meets the file's end
-// (CutShort: as when another program cuts the report to `offset` bytes; the
-// size check then finds it that long). Stays until resetRunState().
-enum class ReadFault { None, ReadError, CutShort };
-void injectReadFault(ReadFault fault, std::int64_t offset);
-
 // Back to the first byte; clears the end-of-input state (a read error stays).
 void rewindReport();
 
@@ -121,5 +112,17 @@ inline std::int64_t bufferPlace() { return reportStream.bufferStart; }
 // lines in its window as one that read every line. Each line it counts is
 // exactly one line read.
 std::int64_t skipLinesWithout(std::string_view marker, int keep);
+
+// ---------------------------------------------------------------------------
+// Test hooks, for the tests; the program never calls them.
+
+// A fault injected into the reads of the report's file, as storage engines
+// simulate I/O errors in their tests. Once `offset` bytes of the file have
+// been read, no read from it gives more: each fails with a read error
+// (ReadError), or meets the file's end (CutShort: as when another program
+// cuts the report to `offset` bytes; the size check then finds it that
+// long). Stays until resetRunState().
+enum class ReadFault { None, ReadError, CutShort };
+void injectReadFaultForTests(ReadFault fault, std::int64_t offset);
 
 }  // namespace quarvel

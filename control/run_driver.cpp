@@ -386,7 +386,7 @@ bool silenceStandardOutput() {
 
 void resetRunState() {
   closeReport();
-  injectReadFault(ReadFault::None, 0);
+  injectReadFaultForTests(ReadFault::None, 0);  // a test's fault ends with its run
   restoreRunSnapshot(RunSnapshot{});  // the window, token slots, node record and counters of program start
   runTables = RunTables{};
   axis = referenceNode = 0;

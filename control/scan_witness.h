@@ -5,6 +5,8 @@
 // only the main scan reads it.
 #pragma once
 
+#include "control/line_window.h"
+
 #include <cstdint>
 
 namespace quarvel {
@@ -27,7 +29,8 @@ struct ScanWitness {
   bool usedAnEarlierPass = false;        // a read used what an earlier pass left in the window
                                          // or the token slots
   int advancesInRow = 0;                 // window reads since the last read of another kind
-  std::int64_t lineStarts[4] = {};       // report offsets of the last four, by lineCounter % 4
+  std::int64_t lineStarts[kWindowSlots] = {};  // report offsets of the window's lines, by
+                                               // lineCounter % kWindowSlots
 };
 
 extern ScanWitness scanWitness;

@@ -120,7 +120,7 @@ void StressTable::readRow(std::size_t row, std::span<double> columns) const {
   }
 }
 
-std::size_t StressTable::runCount() const {
+std::size_t StressTable::runCountForTests() const {
   std::size_t count = 0;
   for (const DenseRow& dense : denseRows_) count += dense.runs.size();
   return count;

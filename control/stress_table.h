@@ -39,8 +39,10 @@ class StressTable {
   double at(std::size_t row, std::size_t column) const;  // one cell; the writer reads whole rows
   // Every column of a row below columns.size(), 0.0 where nothing was stored.
   void readRow(std::size_t row, std::span<double> columns) const;
-  std::size_t runCount() const;   // runs in all dense rows: one per gap, for tests
-  std::size_t cellCount() const { return cellTotal_; }  // cells in the log, for tests
+
+  // Test hooks, for the tests; the program never calls them.
+  std::size_t runCountForTests() const;  // runs in all dense rows: one per gap
+  std::size_t cellCountForTests() const { return cellTotal_; }  // cells in the log
 
  private:
   struct Run {

@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (std::freopen("answers", "rb", stdin) == nullptr || std::freopen("output", "wb", stdout) == nullptr)
       std::abort();
     quarvel::resetRunState();
-    quarvel::setListingMode(modes[run]);
+    quarvel::setListingModeForTests(modes[run]);
     quarvel::runAnalysis();
     std::fflush(stdout);
     outputs[run] = readFile("output");
@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     removeWrittenFiles(true);
   }
   removeWrittenFiles();
-  quarvel::setListingMode(quarvel::ListingMode::AlongTheMainScan);
+  quarvel::setListingModeForTests(quarvel::ListingMode::AlongTheMainScan);
   if (outputs[0] != outputs[1] || files[0] != files[1]) std::abort();  // the two ways must agree
   return 0;
 }

@@ -81,6 +81,15 @@ int writeRows(std::FILE* file, std::size_t position, const std::vector<char>& te
   return 0;
 }
 
+// How the file of one distinct identifier stands. A later list position
+// with the same identifier writes the file again, and its outcome is the
+// one that counts.
+enum class FileState : unsigned char {
+  NotWritten,    // not yet reached
+  WrittenWhole,  // created, every row written, closed
+  Failed,        // the last attempt could not create, write or close it
+};
+
 }  // namespace
 
 TransferFilesWritten writeTransferFiles(const std::filesystem::path& folder) {
@@ -88,11 +97,10 @@ TransferFilesWritten writeTransferFiles(const std::filesystem::path& folder) {
   const std::vector<char> templates = sharedRowTemplates();
   const double gravitySquared = runGravitySquared();
   std::vector<double> stresses(static_cast<std::size_t>(t.frequencyCount()));  // one row at a time
-  // Per stress row, that is per distinct identifier: 1 once its file is
-  // written whole, 2 while its last write failed.
-  std::vector<unsigned char> fileState(t.elementList.size(), 0);
+  // Per stress row, that is per distinct identifier, how its file stands.
+  std::vector<FileState> fileState(t.elementList.size(), FileState::NotWritten);
   for (std::size_t p = 0; p < t.elementList.size(); ++p) {
-    unsigned char& state = fileState[t.elementRow[p]];
+    FileState& state = fileState[t.elementRow[p]];
     const std::string nameText = transferFileName(t.elementList[p]);
     const char* const name = nameText.c_str();
     std::FILE* file = std::fopen((folder / name).string().c_str(), "wb");  // create or truncate; we write the CR ourselves
@@ -101,7 +109,7 @@ TransferFilesWritten writeTransferFiles(const std::filesystem::path& folder) {
       std::printf(" Failed to open file: %s \n", name);
       printMessage("cannot create %s: %s", name, reasonOf(error));
       runFailed = true;
-      state = 2;
+      state = FileState::Failed;
       continue;
     }
     std::printf(" File: %s opened. \n", name);
@@ -112,16 +120,16 @@ TransferFilesWritten writeTransferFiles(const std::filesystem::path& folder) {
       std::printf(" Failed to write file: %s \n", name);
       printMessage("cannot write %s: %s", name, reasonOf(error));
       runFailed = true;
-      state = 2;
+      state = FileState::Failed;
     } else {
-      state = 1;
+      state = FileState::WrittenWhole;
     }
   }
   TransferFilesWritten files;
   for (std::size_t p = 0; p < t.elementList.size(); ++p) {
     if (t.elementRow[p] != p) continue;  // a repeat of an earlier position's identifier
     ++files.listed;
-    if (fileState[p] != 1) continue;
+    if (fileState[p] != FileState::WrittenWhole) continue;
     ++files.written;
     files.names.push_back(transferFileName(t.elementList[p]));
   }

@@ -62,7 +62,7 @@ void readAccelerationBlock() {
   ++accelerationTally.read;
   if (!frequencyAccepted(block.frequency)) {  // its records stay for the main scan
     if (accelerationTally.refused++ == 0)
-      accelerationTally.firstRefusedHasWord = seventhWord(windowSlot(1).view(), accelerationTally.firstRefusedWord);
+      accelerationTally.firstRefusedHasWord = seventhWord(windowSlot(kFrequencyLine).view(), accelerationTally.firstRefusedWord);
     return;
   }
 

@@ -35,13 +35,13 @@ bool findHeader(std::string_view marker) {
     lineCounter += skipLinesWithout(marker, kWindowLinesBefore);
     for (int line = 0; line <= kWindowLinesBefore; ++line, ++lineCounter) {
       if (!advance()) return false;
-      if (containsMarker(windowSlot(3), marker)) return true;
+      if (containsMarker(windowSlot(kNewestLine), marker)) return true;
     }
   }
 }
 
 float headerFrequency() {
-  parseFrequencyLine(windowSlot(1));
+  parseFrequencyLine(windowSlot(kFrequencyLine));
   return toSinglePrecision(blockFrequency());
 }
 
@@ -51,7 +51,7 @@ BlockOpening openBlock() {
   for (int skipped = 0; skipped < 4; ++skipped) {  // titles and blanks
     // Once per block, not per line of a body: the form of the values is
     // stated in these titles.
-    if (readSlot(0) && containsMarker(windowSlot(0), kRealImaginaryMarker)) block.realImaginary = true;
+    if (readSlot(kOldestLine) && containsMarker(windowSlot(kOldestLine), kRealImaginaryMarker)) block.realImaginary = true;
   }
   return block;
 }

@@ -18,7 +18,7 @@ namespace {
 
 // Lists the block whose header is in slot 3.
 void listBlock() {
-  std::printf("\n %s \n", windowSlot(3).text);
+  std::printf("\n %s \n", windowSlot(kNewestLine).text);
   openBlock();  // its title lines are passed over here, not read as candidates
   BlockTitles passedOver;
   while (nextElementPair(kListingRules, passedOver)) {

@@ -31,8 +31,8 @@ inline bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }  //
 bool nextElementPair(const PairRules& rules, BlockTitles& titles) {
   for (;;) {
     const int readBeforeCandidate = titles.read;
-    if (!readSlot(0)) return false;
-    const LineSlot& candidate = windowSlot(0);
+    if (!readSlot(kOldestLine)) return false;
+    const LineSlot& candidate = windowSlot(kOldestLine);
     if (titles.read < kTitleLines) noteTitleLine(titles, candidate);
     // The solver's own layout passes every test below; other lines take them.
     SolverPairLine layout;
@@ -46,11 +46,11 @@ bool nextElementPair(const PairRules& rules, BlockTitles& titles) {
       if (!isNumericLine(candidate)) continue;
       if (rules.passOverSOrF && holdsCapitalSOrF(candidate)) continue;
     }
-    if (!readSlot(1)) return false;
-    if (titles.read < kTitleLines) noteTitleLine(titles, windowSlot(1));
+    if (!readSlot(kFrequencyLine)) return false;
+    if (titles.read < kTitleLines) noteTitleLine(titles, windowSlot(kFrequencyLine));
     // The second line is consumed with the candidate whatever it holds; it
     // is tested where the stream holds it, as the candidate was.
-    if (!isNumericText(reinterpret_cast<const char*>(lastLineRead()), windowSlot(1).length)) continue;
+    if (!isNumericText(reinterpret_cast<const char*>(lastLineRead()), windowSlot(kFrequencyLine).length)) continue;
     if (solverLayout) {
       // From the stream's bytes, unless the second line's read moved them.
       const bool stayed = bufferPlace() == candidatePlace;

@@ -18,7 +18,7 @@ void countNodes() {
   if (!findHeader(kAccelerationHeader)) return;
 
   accelerationHeaderFound = true;
-  std::printf("\n %s \n", windowSlot(3).text);
+  std::printf("\n %s \n", windowSlot(kNewestLine).text);
   openBlock();
   runTables.nodeCount = 0;
   while (readRecordFirstPart(referenceNode) > 0) {  // any field converted takes the record

@@ -15,6 +15,10 @@ namespace quarvel {
 
 struct NodeRecord {
   std::int32_t nodeId = 0;
+  // The record's second integer, printed under the column heading CODE
+  // after the node's identifier. It is read and stored because the
+  // record's layout has it, so that the reals after it line up; no pass
+  // uses it.
   std::int32_t nodeAux = 0;
   double componentX = 0.0;
   double componentY = 0.0;

@@ -42,7 +42,7 @@ LineSlot titleLines[kTitleLines];
 double pairStressValue(bool realImaginary) {
   const double real = realValue(tokenSlots.view(stressToken));
   if (!realImaginary) return real;
-  const std::string_view word = secondLineWord(windowSlot(1), stressToken);
+  const std::string_view word = secondLineWord(windowSlot(kFrequencyLine), stressToken);
   if (word.empty()) ++shortImaginaryLines;  // no imaginary part: 0
   const double imaginary = realValue(word);
   realImaginaryForm = true;
@@ -53,7 +53,7 @@ double pairStressValue(bool realImaginary) {
 void noteColumnHeading(const BlockTitles& titles) {
   headingSought = false;
   const std::span<const LineSlot> above(titleLines, static_cast<std::size_t>(titles.readBeforePair));
-  stressColumnLabel = columnLabel(above, windowSlot(0).view(), stressToken);
+  stressColumnLabel = columnLabel(above, windowSlot(kOldestLine).view(), stressToken);
 }
 
 // Takes the pairs of one block, up to its end marker or the report's end.
@@ -90,7 +90,7 @@ void collectStresses() {
   if (frequencyAccepted(headerFrequency())) collectBlock();
   // Every header line is counted, as findHeader counts the lines it passes.
   for (; findHeader(kComplexHeaderStart); ++lineCounter) {
-    const LineSlot& header = windowSlot(3);
+    const LineSlot& header = windowSlot(kNewestLine);
     if (containsMarker(header, kStressHeader)) {
       if (frequencyAccepted(headerFrequency())) collectBlock();
     } else if (containsMarker(header, kAccelerationHeader)) {

@@ -15,7 +15,7 @@ namespace {
 std::vector<std::string> readAllLines(const std::string& report) {
   ReportText file(report);
   std::vector<std::string> lines;
-  while (readSlot(0)) lines.emplace_back(windowSlot(0).text, windowSlot(0).length);
+  while (readSlot(kOldestLine)) lines.emplace_back(windowSlot(kOldestLine).text, windowSlot(kOldestLine).length);
   return lines;
 }
 
@@ -43,9 +43,9 @@ TEST(LineRead, SplitsTheReportIntoLinesOfAtMost199Characters) {
 
 TEST(LineRead, EndOfInputLeavesTheSlotAsItWas) {
   ReportText file("only\n");
-  ASSERT_TRUE(readSlot(1));
-  EXPECT_FALSE(readSlot(1));
-  EXPECT_STREQ(windowSlot(1).text, "only\n");
+  ASSERT_TRUE(readSlot(kFrequencyLine));
+  EXPECT_FALSE(readSlot(kFrequencyLine));
+  EXPECT_STREQ(windowSlot(kFrequencyLine).text, "only\n");
 }
 
 TEST(LineRead, LinesAcrossTheBufferBoundaryStayWhole) {
@@ -55,8 +55,8 @@ TEST(LineRead, LinesAcrossTheBufferBoundaryStayWhole) {
   for (std::size_t i = 0; i < lines; ++i) report += "abcdef\n";
   ReportText file(report);
   std::size_t read = 0;
-  while (readSlot(0)) {
-    ASSERT_STREQ(windowSlot(0).text, "abcdef\n") << "line " << read;
+  while (readSlot(kOldestLine)) {
+    ASSERT_STREQ(windowSlot(kOldestLine).text, "abcdef\n") << "line " << read;
     ++read;
   }
   EXPECT_EQ(read, lines);
@@ -65,24 +65,24 @@ TEST(LineRead, LinesAcrossTheBufferBoundaryStayWhole) {
 TEST(Window, AdvanceShiftsAndKeepsTheLastLineAtTheEnd) {
   ReportText file("1\n2\n3\n4\n5\n");
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(advance());
-  EXPECT_STREQ(windowSlot(0).text, "2\n");
-  EXPECT_STREQ(windowSlot(1).text, "3\n");
-  EXPECT_STREQ(windowSlot(2).text, "4\n");
-  EXPECT_STREQ(windowSlot(3).text, "5\n");
+  EXPECT_STREQ(windowSlot(kOldestLine).text, "2\n");
+  EXPECT_STREQ(windowSlot(kFrequencyLine).text, "3\n");
+  EXPECT_STREQ(windowSlot(kLineBeforeNewest).text, "4\n");
+  EXPECT_STREQ(windowSlot(kNewestLine).text, "5\n");
   EXPECT_FALSE(advance());
-  EXPECT_STREQ(windowSlot(2).text, "5\n");
-  EXPECT_STREQ(windowSlot(3).text, "5\n");
+  EXPECT_STREQ(windowSlot(kLineBeforeNewest).text, "5\n");
+  EXPECT_STREQ(windowSlot(kNewestLine).text, "5\n");
 }
 
 TEST(Window, ScratchLinesMoveDownWithTheNextShift) {
   ReportText file("a\nb\nscratch\nc\n");
   ASSERT_TRUE(advance());
   ASSERT_TRUE(advance());
-  ASSERT_TRUE(readSlot(1));  // written straight into slot 1
-  EXPECT_STREQ(windowSlot(1).text, "scratch\n");
+  ASSERT_TRUE(readSlot(kFrequencyLine));  // written straight into slot 1
+  EXPECT_STREQ(windowSlot(kFrequencyLine).text, "scratch\n");
   ASSERT_TRUE(advance());
-  EXPECT_STREQ(windowSlot(0).text, "scratch\n");
-  EXPECT_STREQ(windowSlot(3).text, "c\n");
+  EXPECT_STREQ(windowSlot(kOldestLine).text, "scratch\n");
+  EXPECT_STREQ(windowSlot(kNewestLine).text, "c\n");
 }
 
 TEST(LineTests, MarkersAndNumericLines) {
@@ -128,10 +128,10 @@ TEST(LineTests, NumericTestAtEveryPlaceAndLength) {
 
 TEST(LineTests, MarkerStraddlingA199CharacterBoundaryIsNotFound) {
   ReportText file(std::string(195, ' ') + "MAXIMUM\n");
-  ASSERT_TRUE(readSlot(0));
-  EXPECT_FALSE(containsMarker(windowSlot(0), "MAXIMUM"));
-  ASSERT_TRUE(readSlot(0));
-  EXPECT_FALSE(containsMarker(windowSlot(0), "MAXIMUM"));
+  ASSERT_TRUE(readSlot(kOldestLine));
+  EXPECT_FALSE(containsMarker(windowSlot(kOldestLine), "MAXIMUM"));
+  ASSERT_TRUE(readSlot(kOldestLine));
+  EXPECT_FALSE(containsMarker(windowSlot(kOldestLine), "MAXIMUM"));
 }
 
 }  // namespace

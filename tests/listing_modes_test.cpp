@@ -68,13 +68,13 @@ RunRecord runWith(ListingMode mode, const std::string& report, const char* node,
   close(errors);
 
   resetRunState();
-  setListingMode(mode);
-  injectReadFault(fault.fault, fault.offset);
+  setListingModeForTests(mode);
+  injectReadFaultForTests(fault.fault, fault.offset);
   const char* arguments[] = {"r.rpt", "3", node};
   RunRecord run;
   run.status = runAnalysis(arguments);
-  run.way = lastListingWayTaken();
-  setListingMode(ListingMode::AlongTheMainScan);
+  run.way = lastListingWayForTests();
+  setListingModeForTests(ListingMode::AlongTheMainScan);
   resetRunState();
 
   std::fflush(stdout);

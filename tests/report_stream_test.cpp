@@ -347,13 +347,13 @@ TEST(HeaderSearch, BulkPassMatchesReadingEveryLine) {
         bool found = false;
         for (;; ++lineCounter) {
           if (!advance()) break;
-          if (containsMarker(windowSlot(3), marker)) {
+          if (containsMarker(windowSlot(kNewestLine), marker)) {
             found = true;
             break;
           }
         }
         std::string state = std::to_string(found) + " " + std::to_string(lineCounter);
-        for (int slot = 0; slot < 4; ++slot) state += "|" + std::string(windowSlot(slot).view());
+        for (WindowSlot slot : kEveryWindowSlot) state += "|" + std::string(windowSlot(slot).view());
         expected.push_back(state);
         if (!found) break;
       }
@@ -363,7 +363,7 @@ TEST(HeaderSearch, BulkPassMatchesReadingEveryLine) {
       lineCounter = 0;
       bool found = findHeader(marker);
       std::string state = std::to_string(found) + " " + std::to_string(lineCounter);
-      for (int slot = 0; slot < 4; ++slot) state += "|" + std::string(windowSlot(slot).view());
+      for (WindowSlot slot : kEveryWindowSlot) state += "|" + std::string(windowSlot(slot).view());
       ASSERT_EQ(state, want);
     }
   }

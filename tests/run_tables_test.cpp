@@ -49,7 +49,7 @@ TEST(StressTable, ConsecutiveColumnsShareOneRun) {
   StressTable table;
   for (std::size_t column = 0; column < 5000; ++column) table.store(1, column, static_cast<double>(column));
   table.store(1, 6000, -1.0);
-  EXPECT_EQ(table.runCount(), 2u);
+  EXPECT_EQ(table.runCountForTests(), 2u);
   EXPECT_EQ(table.at(1, 4999), 4999.0);
   EXPECT_EQ(table.at(1, 5500), 0.0);
   EXPECT_EQ(table.at(1, 6000), -1.0);
@@ -90,14 +90,14 @@ TEST(StressTable, ShortRowsStayInTheCellLog) {
   constexpr std::size_t kRows = 300000;
   table.reserveRows(200 + kRows);
   for (std::size_t i = 0; i < kRows; ++i) table.store(200 + i, i % 7, static_cast<double>(i));
-  EXPECT_EQ(table.cellCount(), kRows);
-  EXPECT_EQ(table.runCount(), 0u);
+  EXPECT_EQ(table.cellCountForTests(), kRows);
+  EXPECT_EQ(table.runCountForTests(), 0u);
   for (std::size_t i = 0; i < kRows; i += 997) EXPECT_EQ(table.at(200 + i, i % 7), static_cast<double>(i));
 
   const std::size_t longRow = 200 + kRows + 5;  // past the reserved rows: the table grows
   for (std::size_t c = 0; c < 100; ++c) table.store(longRow, c, static_cast<double>(c));
-  EXPECT_EQ(table.cellCount(), kRows + StressTable::kCellsPerRow);
-  EXPECT_EQ(table.runCount(), 1u);  // the rest in one dense run
+  EXPECT_EQ(table.cellCountForTests(), kRows + StressTable::kCellsPerRow);
+  EXPECT_EQ(table.runCountForTests(), 1u);  // the rest in one dense run
   std::vector<double> read(120);
   table.readRow(longRow, std::span(read).first(50));  // a shorter read stops at its end
   for (std::size_t c = 0; c < 50; ++c) EXPECT_EQ(read[c], static_cast<double>(c));
