@@ -244,10 +244,10 @@ void sayWhyNoFrequency(const std::string& reportName) {
   } else {
     const long long accepted = static_cast<long long>(tally.read - tally.refused);
     const long long listed = static_cast<long long>(listedNodes.size());
-    printMessage("node %ld is not in any of the %lld accepted acceleration block%s (the first block listed "
-                 "%lld node%s)",
-                 static_cast<long>(referenceNode), accepted, accepted == 1 ? "" : "s", listed,
-                 listed == 1 ? "" : "s");
+    const std::string blocks = accepted == 1 ? std::string("the one accepted acceleration block")
+                                             : "any of the " + std::to_string(accepted) + " accepted acceleration blocks";
+    printMessage("node %ld is not in %s (the first block listed %lld node%s)", static_cast<long>(referenceNode),
+                 blocks.c_str(), listed, listed == 1 ? "" : "s");
   }
 }
 
@@ -260,10 +260,12 @@ bool foundWhatToWrite(bool stressBlockFound, const std::string& reportName) {
     found = false;
   } else {
     if (!accelerationHeaderFound) {
+      // The stress blocks are looked for after the first acceleration
+      // block, so without one the report was not searched for them: to
+      // say that it holds none would be a guess.
       printMessage("no acceleration block found in %s", reportName.c_str());
       found = false;
-    }
-    if (!stressBlockFound) {
+    } else if (!stressBlockFound) {
       printMessage("no stress block found in %s", reportName.c_str());
       found = false;
     } else if (runTables.elementList.empty()) {

@@ -73,8 +73,9 @@ TEST(Answers, InvalidAxisEndsTheRunAfterItsPrompt) {
   }
 }
 
-// A reference node answer that is not an integer ends the run right after
-// the node prompt; the node count pass has run by then.
+// A reference node answer that is not an integer, or not a listed node,
+// ends the run right after the node prompt; the node count pass has run by
+// then.
 TEST(Answers, InvalidNodeEndsTheRunAfterItsPrompt) {
   const struct {
     const char* answers;
@@ -86,6 +87,9 @@ TEST(Answers, InvalidNodeEndsTheRunAfterItsPrompt) {
       {"report.rpt z node1\n", "quarvel: the reference node answer \"node1\" is not an integer\n"},
       {"report.rpt 3 -\n", "quarvel: the reference node answer \"-\" is not an integer\n"},  // a lone sign
       {"report.rpt 3\n", "quarvel: no reference node answer: the input ended (expected an integer)\n"},
+      // A node the first acceleration block does not list would only fail
+      // after the whole read: it ends the run here.
+      {"report.rpt 3 7\n", "quarvel: node 7 is not among the 3 nodes listed (1 to 3)\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answers);
@@ -115,6 +119,51 @@ TEST(Answers, CommandLineAnswersRunTheSameDialogue) {
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.written["101_stressHH.dat"], typicalTransferFile(101));
     EXPECT_EQ(run.written["102_stressHH.dat"], typicalTransferFile(102));
+  }
+}
+
+// An answer that begins with a double quote runs to the next one, blanks
+// included, or to the end of its line; the quotes are not part of it.
+// Unquoted answers are words, as always.
+TEST(Answers, QuotedAnswersMayHoldBlanks) {
+  const struct {
+    const char* answers;
+    bool opens;
+  } cases[] = {
+      {"\"plate run 2.rpt\" 3 1\n", true},
+      {"\"plate run 2.rpt\"\n\"3\"\n\"1\"\n", true},
+      {"\"plate run 2.rpt\n3\n1\n", true},  // no closing quote: the rest of the line
+      {"plate run 2.rpt\n3\n1\n", false},    // unquoted: the name is "plate"
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answers);
+    Sandbox sandbox;
+    sandbox.writeFile("plate run 2.rpt", typicalReport());
+    RunOutcome run = sandbox.run(c.answers);
+    if (c.opens) {
+      EXPECT_EQ(run.output.substr(0, openingDialogue("plate run 2.rpt").size()), openingDialogue("plate run 2.rpt"));
+      EXPECT_EQ(run.exitStatus, 0) << run.errors;
+      EXPECT_EQ(run.written["101_stressHH.dat"], typicalTransferFile(101));
+    } else {
+      EXPECT_EQ(run.exitStatus, 1);
+      EXPECT_EQ(run.errors, "quarvel: cannot open plate: No such file or directory" + kQuoteHint + "\n");
+    }
+  }
+}
+
+// --quiet keeps standard output empty; standard error, the files and the
+// record are those of the run without it, in both forms.
+TEST(Answers, QuietRunsSayOnlyWhatStandardErrorSays) {
+  const RunOutcome loud = runWithEarlierFile("report.rpt 3 1\n");
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"-q", "report.rpt", "3", "1"}, std::vector<std::string>{"--quiet"}}) {
+    SCOPED_TRACE(arguments.size());
+    RunOutcome run = runWithEarlierFile("report.rpt 3 1\n", arguments);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.errors, loud.errors);
+    EXPECT_EQ(run.written, loud.written);
+    EXPECT_TRUE(run.runRecord.has_value());
   }
 }
 

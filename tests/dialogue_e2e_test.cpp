@@ -40,7 +40,6 @@ TEST(Dialogue, ReportWithoutHeadersEndsWithDiagnosticZero) {
   EXPECT_TRUE(run.written.empty());
   EXPECT_EQ(run.errors,
             "quarvel: no acceleration block found in report.rpt\n"
-            "quarvel: no stress block found in report.rpt\n"
             "quarvel: no transfer file written; the files of earlier runs are kept\n");
 }
 

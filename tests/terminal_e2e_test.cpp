@@ -66,6 +66,23 @@ TEST(Terminal, InvalidAnswersAreAskedAgain) {
   EXPECT_EQ(sandbox.readFile("102_stressHH.dat"), typicalTransferFile(102));
 }
 
+// A quoted name with blanks opens; a node the report did not list is asked
+// for again, with the range of the listed ones.
+TEST(Terminal, QuotedNameAndAnUnlistedNodeAskedAgain) {
+  const RunOutcome piped = runOnReport(typicalReport(), "report.rpt 3 1\n");
+  ASSERT_EQ(piped.exitStatus, 0);
+
+  Sandbox sandbox;
+  sandbox.writeFile("plate run 2.rpt", typicalReport());
+  const TerminalOutcome run = runAtTerminal(sandbox.dir(), "\"plate run 2.rpt\" 3\n9\n1\n");
+  const std::string console = run.console;
+  const std::string opened = " File: plate run 2.rpt opened. \n";
+  EXPECT_NE(console.find(opened), std::string::npos) << console;
+  EXPECT_EQ(between(console, kNodePrompt, kNodePrompt), "quarvel: node 9 is not among the 3 nodes listed (1 to 3)\n");
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(sandbox.readFile("101_stressHH.dat"), typicalTransferFile(101));
+}
+
 TEST(Terminal, EndOfInputStillEndsTheRun) {
   Sandbox sandbox;
   sandbox.writeFile("report.rpt", typicalReport());

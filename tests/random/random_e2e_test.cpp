@@ -310,11 +310,18 @@ TEST(RandomEndToEnd, BadOptionsGiveTheUsageAndExitTwo) {
             "quarvel-random: unknown method 'rainflow' in --methods: the methods are narrowband, steinberg, dirlik, "
             "tovo-benasciutti, wirsching-light, zhao-baker, alpha075, or all");
 
-  run = box.run({"--help"});
+  for (const char* help : {"--help", "-h"}) {
+    SCOPED_TRACE(help);
+    run = box.run({help});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.output.rfind(kUsageStart, 0), 0u);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_TRUE(run.written.empty());
+  }
+  run = box.run({"--version"});
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.output.rfind(kUsageStart, 0), 0u);
+  EXPECT_EQ(run.output, "quarvel-random 1.0\n");
   EXPECT_EQ(run.errors, "");
-  EXPECT_TRUE(run.written.empty());
 }
 
 TEST(RandomEndToEnd, TopRowsAndTheRestInTheCsv) {
