@@ -131,7 +131,8 @@ void addRun(std::string& page, const ReportRun& run, std::size_t number) {
             "</td>";
     for (const ReportColumn& column : run.columns) {
       const double value = row < column.values.size() ? column.values[row] : NAN;
-      page += "<td data-v=\"" + sortKey(value) + "\">" + cellText(value, column.format) + "</td>";
+      const std::string shown = row < column.texts.size() ? htmlEscaped(column.texts[row]) : cellText(value, column.format);
+      page += "<td data-v=\"" + sortKey(value) + "\">" + shown + "</td>";
     }
     page += "</tr>\n";
   }

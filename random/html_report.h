@@ -26,11 +26,13 @@ struct ReportFact {
 };
 
 // One column of the element table: a heading and a value per row, shown
-// with the printf `format`; the page sorts by the value itself.
+// with the printf `format` (or as a text of its own); the page sorts by the
+// value itself.
 struct ReportColumn {
   std::string heading;
   std::string format;
   std::vector<double> values;
+  std::vector<std::string> texts = {};  // when given: the cells' text, sorted by `values`
 };
 
 // One curve of a chart. `place` picks its colour and dash as in the

@@ -10,8 +10,12 @@
 //   power_law        exact integrals of the log-log pieces
 //   spectral_moments the response density and its moments on the union grid
 //   fatigue          the S-N curve, the fatigue methods and their damage
-//   random_summary   the console table, random.csv and the picture
-//   random_run       one run, in that order
+//   sweep_resolution the sweep points in each resonance's half-power band
+//   random_summary   the margins and peaks, the console table, random.csv and the picture
+//   campaign_file    a campaign file: several runs in one call
+//   campaign         a campaign's totals: the governing run, the Miner sums, campaign.csv
+//   html_report, random_report  report.html
+//   random_run       one run or a campaign, in that order
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -87,9 +87,12 @@ std::vector<FatigueMethod> parseMethods(std::string_view text, std::string& erro
 std::string usageText() {
   std::string builtIns;
   for (const std::string& name : builtInProfileNames()) builtIns += (builtIns.empty() ? "" : ", ") + name;
-  return "usage: quarvel-random --asd PROFILE [--level dB] [--allowable S]\n"
-         "                      [--sn CURVE --duration SECONDS [--methods LIST]] [--top N]\n"
-         "                      [--plot-top N] [DIR]\n"
+  return "usage: quarvel-random --asd PROFILE [--level dB] [--allowable S [--fs F]]\n"
+         "                      [--duration SECONDS] [--sn CURVE [--methods LIST]]\n"
+         "                      [--stress-unit NAME] [--top N] [--plot-top N] [DIR]\n"
+         "       quarvel-random --campaign FILE [--output DIR] [--allowable S [--fs F]]\n"
+         "                      [--sn CURVE [--methods LIST]] [--stress-unit NAME]\n"
+         "                      [--top N] [--plot-top N]\n"
          "       quarvel-random --no-asd [--plot-top N] [DIR]\n"
          "\n"
          "Random vibration response of every <id>_stressHH.dat transfer file in DIR\n"
@@ -104,15 +107,24 @@ std::string usageText() {
          "                      'overall X grms' lines), or a built-in profile: " + builtIns + "\n"
          "  --level dB          a level shift of the profile, e.g. +3dB: every density\n"
          "                      times 10^(dB/10)\n"
-         "  --allowable S       allowable stress: margin of safety S / (3 sigma) - 1\n"
+         "  --allowable S       allowable stress: margin of safety S / (F x 3 sigma) - 1\n"
+         "  --fs F              the factor of safety F in the margins (default 1)\n"
+         "  --duration SECONDS  the exposure time: the expected peak stress over it\n"
+         "                      (Davenport's peak factor) and, with --sn, the Miner\n"
+         "                      damage and the life of each element by each method\n"
          "  --sn CURVE          S-N curve in stress amplitude S: k,C for N = C S^-k;\n"
          "                      k,C,Se for no damage below the amplitude Se;\n"
          "                      k1,C,Sknee,k2 for a slope k2 below the knee\n"
-         "  --duration SECONDS  the exposure time; with --sn, the Miner damage and\n"
-         "                      the life of each element by each method\n"
          "  --methods LIST      the fatigue methods, comma-separated, or all:\n"
          "                      " + methodNames() + "\n"
          "                      (default: narrowband,steinberg,dirlik,tovo-benasciutti)\n"
+         "  --stress-unit NAME  the stress unit of the report (psi, MPa, ...), for the\n"
+         "                      labels only (default: report units)\n"
+         "  --campaign FILE     several runs, one a line: DIR PROFILE SECONDS [LEVEL] [NAME]\n"
+         "                      (e.g. 'x gevs-qual 120 +3dB X-qual'); writes NAME.csv per\n"
+         "                      run, campaign.csv (the worst run and the Miner sum of\n"
+         "                      the damages per element) and report.html\n"
+         "  --output DIR        the campaign's output folder (default: the current one)\n"
          "  --top N             rows of the console table (default 20)\n"
          "  --plot-top N        elements drawn in the report's charts (default 20)\n"
          "  --no-asd            no profile yet: report.html with the transfer curves\n"
@@ -121,7 +133,8 @@ std::string usageText() {
          "  --version           the version\n"
          "\n"
          "When DIR holds quarvel-run.txt, the record of the quarvel run that wrote it,\n"
-         "exactly the transfer files it lists are read; others are named as stale.\n";
+         "exactly the transfer files it lists are read; others are named as stale, and\n"
+         "the gravity it records names the acceleration unit.\n";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
@@ -130,6 +143,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
   bool haveProfile = false, haveLevel = false, haveAllowable = false, haveSn = false, haveDuration = false, haveTop = false;
   bool haveMethods = false;
   bool havePlotTop = false;
+  bool haveFs = false, haveStressUnit = false, haveCampaign = false, haveOutput = false;
   bool haveDirectory = false, optionsEnded = false;
   auto fail = [&](std::string message) {
     parsed.error = std::move(message);
@@ -176,6 +190,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     else if (name == "--top") seen = &haveTop;
     else if (name == "--methods") seen = &haveMethods;
     else if (name == "--plot-top") seen = &havePlotTop;
+    else if (name == "--fs") seen = &haveFs;
+    else if (name == "--stress-unit") seen = &haveStressUnit;
+    else if (name == "--campaign") seen = &haveCampaign;
+    else if (name == "--output") seen = &haveOutput;
     else return fail("unknown option '" + arg + "'");
     if (*seen) return fail(name + " given twice");
     *seen = true;
@@ -193,6 +211,19 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     } else if (name == "--allowable") {
       o.allowable = positive(value);
       if (!o.allowable) return fail(invalid(name, value, "a stress above 0"));
+    } else if (name == "--fs") {
+      const std::optional<double> factor = positive(value);
+      if (!factor) return fail(invalid(name, value, "a factor of safety above 0, e.g. 1.4"));
+      o.safetyFactor = *factor;
+    } else if (name == "--stress-unit") {
+      const bool control = std::any_of(value.begin(), value.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+      });
+      if (value.empty() || control) return fail(invalid(name, value, "a unit name such as psi or MPa"));
+      o.stressUnit = value;
+    } else if (name == "--campaign" || name == "--output") {
+      if (value.empty()) return fail(name + (name == "--campaign" ? " needs a file" : " needs a folder"));
+      (name == "--campaign" ? o.campaign : o.output) = value;
     } else if (name == "--duration") {
       o.duration = positive(value);
       if (!o.duration) return fail(invalid(name, value, "a time in seconds above 0"));
@@ -215,15 +246,24 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     }
   }
   if (o.help || o.version) return parsed;
+  if (haveFs && !haveAllowable) return fail("--fs needs --allowable");
   if (o.transferOnly) {
     if (haveProfile) return fail("--no-asd and --asd exclude each other");
+    if (haveCampaign) return fail("--no-asd and --campaign exclude each other");
     if (haveLevel || haveAllowable || haveSn || haveDuration || haveMethods)
       return fail("--no-asd draws the transfer curves only: --level, --allowable, --sn, --duration and --methods need --asd");
     return parsed;
   }
-  if (!haveProfile) return fail("--asd PROFILE is required");
-  if (haveSn != haveDuration) return fail(haveSn ? "--sn needs --duration" : "--duration needs --sn");
-  if (haveMethods && !haveSn) return fail("--methods needs --sn and --duration");
+  if (haveCampaign) {
+    if (haveProfile || haveLevel || haveDuration)
+      return fail("--campaign gives each run's profile, level and duration: no --asd, --level or --duration");
+    if (haveDirectory) return fail("--campaign names the folders: no DIR (--output DIR for the results)");
+  } else {
+    if (haveOutput) return fail("--output is the campaign's folder: it needs --campaign (DIR for one run)");
+    if (!haveProfile) return fail("--asd PROFILE is required");
+    if (haveSn && !haveDuration) return fail("--sn needs --duration");
+  }
+  if (haveMethods && !haveSn) return fail("--methods needs --sn");
   return parsed;
 }
 

@@ -1,6 +1,8 @@
 // The command line of quarvel-random:
-//   quarvel-random --asd PROFILE [--level dB] [--allowable S]
-//                  [--sn CURVE --duration SECONDS [--methods LIST]] [--top N] [--plot-top N] [DIR]
+//   quarvel-random --asd PROFILE [--level dB] [--allowable S [--fs F]] [--duration SECONDS]
+//                  [--sn CURVE [--methods LIST]] [--stress-unit NAME] [--top N] [--plot-top N] [DIR]
+//   quarvel-random --campaign FILE [--output DIR] [--allowable S [--fs F]]
+//                  [--sn CURVE [--methods LIST]] [--stress-unit NAME] [--top N] [--plot-top N]
 // CURVE is k,C (N = C S^-k), k,C,Se (no damage below the amplitude Se) or
 // k1,C,Sknee,k2 (slope k2 below the knee).
 //   quarvel-random --no-asd [--plot-top N] [DIR]
@@ -18,13 +20,19 @@
 
 namespace quarvel::random {
 
+inline constexpr const char* kDefaultStressUnit = "report units";
+
 struct Options {
   std::string profile;                // --asd: a built-in name or a file
   std::string directory = ".";        // DIR
   double levelDb = 0.0;               // --level: the shift of the profile's densities
   std::optional<double> allowable;    // --allowable
-  std::optional<SnCurve> sn;          // --sn, always with duration
+  double safetyFactor = 1.0;          // --fs: margin = allowable / (F x stress) - 1
+  std::optional<SnCurve> sn;          // --sn, always with a duration (--duration, or the campaign's)
   std::optional<double> duration;     // --duration, seconds
+  std::string stressUnit = kDefaultStressUnit;  // --stress-unit: names the stress, which no file says
+  std::string campaign;               // --campaign: a file of runs, one a line
+  std::string output = ".";           // --output: the campaign's output folder
   std::vector<FatigueMethod> methods = defaultFatigueMethods();  // --methods: the damage columns, in order
   std::size_t top = 20;               // --top: console table rows
   std::size_t plotTop = 20;           // --plot-top: elements in the report's charts

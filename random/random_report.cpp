@@ -83,13 +83,16 @@ ReportRun runReport(const ReportSource& source) {
   ReportRun run;
   run.heading = profile != nullptr ? "Random vibration response of the transfer files in " + source.directory
                                    : "Transfer values of the files in " + source.directory;
+  if (!source.runName.empty()) run.heading = "Run " + source.runName + ": " + run.heading;
   run.facts.push_back({"transfer files", source.directory});
   run.facts.push_back({"elements", source.sweepText});
+  for (ReportFact& fact : recordFacts(source.record, options.stressUnit)) run.facts.push_back(std::move(fact));
   if (profile != nullptr) {
     std::string points;
     for (const Breakpoint& p : profile->points)
       points += (points.empty() ? "" : ", ") + number(p.frequency, "%g") + " Hz " + number(p.density, "%g");
-    run.facts.push_back({"input profile", profile->name + (profile->builtIn ? " (built in)" : "")});
+    run.facts.push_back({"input profile", profile->name + (profile->builtIn ? " (built in)" : "") +
+                                              (profile->levelDb != 0.0 ? " " + levelText(profile->levelDb) : "")});
     run.facts.push_back({"breakpoints (Hz g\u00b2/Hz)", points});
     run.facts.push_back({"band and overall level", number(profile->lowest(), "%g") + " to " +
                                                        number(profile->highest(), "%g") + " Hz, " +
@@ -97,12 +100,13 @@ ReportRun runReport(const ReportSource& source) {
   } else {
     run.facts.push_back({"input profile", "none (--no-asd): the transfer curves only"});
   }
-  if (options.allowable)
-    run.facts.push_back({"margin of safety", number(*options.allowable, "%g") + " / (3 sigma) - 1"});
-  if (options.sn && options.duration) {
+  if (options.allowable && profile != nullptr) run.facts.push_back({"margin of safety", marginText(options)});
+  if (options.duration && profile != nullptr) {
     run.facts.push_back({"duration", number(*options.duration, "%g") + " s"});
-    run.facts.push_back({"S-N curve", snCurveText(*options.sn)});
+    run.facts.push_back({"peak stress", "expected over the duration, Davenport's peak factor from nu0 T "
+                                        "(n/a for nu0 T <= e)"});
   }
+  if (options.sn && options.duration && profile != nullptr) run.facts.push_back({"S-N curve", snCurveText(*options.sn)});
   run.warnings = source.warnings;
 
   // The table, worst first.
@@ -124,6 +128,10 @@ ReportRun runReport(const ReportSource& source) {
     column("peak (Hz)", "%.2f", [&](std::size_t k) { return results[k].response.peakFrequency; });
     if (options.allowable)
       column("margin", "%.3f", [&](std::size_t k) { return results[k].margin.value_or(NAN); });
+    if (options.duration)  // n/a (no value) where nu0 T is at or below e
+      column("peak stress", "%.4e", [&](std::size_t k) { return results[k].peakStress.value_or(NAN); });
+    if (options.duration && options.allowable)
+      column("peak margin", "%.3f", [&](std::size_t k) { return results[k].peakMargin.value_or(NAN); });
     if (options.sn && options.duration) {
       // The run's methods, as in random.csv: a damage and a life column each.
       const double seconds = *options.duration;
@@ -164,8 +172,10 @@ ReportRun runReport(const ReportSource& source) {
     input.curves.push_back(std::move(curve));
     run.charts.push_back(std::move(input));
   }
+  const std::string unit = options.stressUnit;
+  const bool oneWord = squaredUnit(unit, true).front() != '(';
   ReportChart transfer{"Transfer values: " + which + " and the envelope of all",
-                       "Transfer value |H|\u00b2 ((stress/g)\u00b2)", {}};
+                       "Transfer value |H|\u00b2 ((" + (oneWord ? unit : "(" + unit + ")") + "/g)\u00b2)", {}};
   const Sweep envelope = envelopeOf(source.sweeps);
   transfer.curves.push_back(drawnCurve("envelope (" + std::to_string(order.size()) + ")", 0, envelope.frequency,
                                        envelope.value));
@@ -177,7 +187,8 @@ ReportRun runReport(const ReportSource& source) {
   }
   run.charts.push_back(std::move(transfer));
   if (profile != nullptr) {
-    ReportChart density{"Response stress density: " + which, "Response stress density (stress\u00b2/Hz)", {}};
+    ReportChart density{"Response stress density: " + which,
+                        "Response stress density (" + squaredUnit(unit, true) + "/Hz)", {}};
     for (std::size_t n = 0; n < shown; ++n) {
       const std::size_t k = order[n];
       density.curves.push_back(drawnCurve(results[k].label, results[k].place,
@@ -188,12 +199,83 @@ ReportRun runReport(const ReportSource& source) {
       const std::size_t k = order.front();
       ReportChart cumulative{"Cumulative RMS stress of the worst element, " + results[k].label +
                                  ", from the band's low end",
-                             "RMS stress up to the frequency (stress)", {}};
+                             "RMS stress up to the frequency (" + unit + ")", {}};
       cumulative.curves.push_back(
           drawnCurve(results[k].label, results[k].place, cumulativeMeanSquare(source.sweeps[k], *profile), true));
       run.charts.push_back(std::move(cumulative));
     }
   }
+  return run;
+}
+
+std::vector<ReportFact> recordFacts(const std::optional<RunRecord>& record, const std::string& stressUnit) {
+  std::vector<ReportFact> facts;
+  if (!record) {
+    facts.push_back({"quarvel run", "no quarvel-run.txt in the folder: the report, axis and gravity are not known"});
+    facts.push_back({"units", "stress in " + stressUnit + "; acceleration in g"});
+    return facts;
+  }
+  facts.push_back({"report", record->report + (record->reportModified.empty() ? "" : ", modified " +
+                                                                                         record->reportModified)});
+  if (record->axis) facts.push_back({"axis", std::string(1, "XYZ"[*record->axis - 1])});
+  if (record->referenceNode) facts.push_back({"reference node", std::to_string(*record->referenceNode)});
+  std::string units = unitsLine(stressUnit, record->gravity);
+  units = units.substr(units.find(':') + 2);
+  facts.push_back({"units", units});
+  if (record->stressColumn) facts.push_back({"stress column", std::to_string(*record->stressColumn)});
+  if (record->subcase) facts.push_back({"subcase", *record->subcase});
+  if (!record->form.empty()) facts.push_back({"form", record->form});
+  if (!record->version.empty()) facts.push_back({"quarvel run", "quarvel " + record->version + ", " + kRunRecordName});
+  return facts;
+}
+
+ReportRun campaignReport(const Options& options, const std::vector<CampaignRun>& lines,
+                         const std::vector<CampaignRunResults>& runs, const std::vector<CampaignRow>& rows,
+                         const std::vector<InputProfile>& profiles, const std::vector<std::string>& warnings) {
+  ReportRun run;
+  run.heading = "Campaign: " + std::to_string(runs.size()) + (runs.size() == 1 ? " run" : " runs");
+  double total = 0.0;
+  for (std::size_t k = 0; k < runs.size() && k < lines.size() && k < profiles.size(); ++k) {
+    total += lines[k].seconds;
+    run.facts.push_back({"run " + runs[k].name, lines[k].directory + " under " + profiles[k].name +
+                                                   (lines[k].levelDb != 0.0 ? " " + levelText(lines[k].levelDb) : "") +
+                                                   " (" + number(profiles[k].grms(), "%.4g") + " Grms), " +
+                                                   number(lines[k].seconds, "%g") + " s"});
+  }
+  run.facts.push_back({"total duration", number(total, "%g") + " s"});
+  if (options.allowable) run.facts.push_back({"margin of safety", marginText(options) + ", in the governing run"});
+  if (options.sn) run.facts.push_back({"Miner damage", "the sum over the runs, " + snCurveText(*options.sn)});
+  run.facts.push_back({"units", "stress in " + options.stressUnit + "; acceleration in g"});
+  run.warnings = warnings;
+  run.tableNote = "Worst first: highest 3-sigma stress over the runs.";
+  std::vector<std::size_t> order(rows.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t x, std::size_t y) { return rows[x].threeSigma > rows[y].threeSigma; });
+  for (std::size_t k : order) {
+    run.elements.push_back(rows[k].label);
+    run.elementIds.push_back(static_cast<double>(rows[k].id));
+  }
+  auto column = [&](std::string heading, std::string format, auto value) {
+    ReportColumn c{std::move(heading), std::move(format), {}};
+    for (std::size_t k : order) c.values.push_back(value(rows[k]));
+    run.columns.push_back(std::move(c));
+    return &run.columns.back();
+  };
+  ReportColumn* governing = column("governing run", "%.0f", [](const CampaignRow& r) { return static_cast<double>(r.governing); });
+  for (std::size_t k : order) governing->texts.push_back(runs[rows[k].governing].name);
+  column("3 sigma", "%.4e", [](const CampaignRow& r) { return r.threeSigma; });
+  if (options.allowable) column("margin", "%.3f", [](const CampaignRow& r) { return r.margin.value_or(NAN); });
+  if (options.sn) {
+    for (FatigueMethod method : options.methods)
+      column("damage " + std::string(nameOf(method).title), "%.3e",
+             [&](const CampaignRow& r) { return r.damage ? r.damage->of(method) : NAN; });
+    for (FatigueMethod method : options.methods)
+      column("life " + std::string(nameOf(method).title) + " (h)", "%.3e", [&](const CampaignRow& r) {
+        return lifeSeconds(r.damage ? r.damage->of(method) : NAN, r.seconds) / 3600.0;
+      });
+  }
+  column("runs", "%.0f", [](const CampaignRow& r) { return static_cast<double>(r.runs); });
   return run;
 }
 

@@ -6,11 +6,14 @@
 #include <filesystem>
 #include <optional>
 #include <fstream>
+#include <numeric>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "output/transfer_file_name.h"
+#include "random/campaign.h"
+#include "random/campaign_file.h"
 #include "random/fatigue.h"
 #include "random/input_profile.h"
 #include "random/html_report.h"
@@ -18,6 +21,7 @@
 #include "random/random_summary.h"
 #include "random/run_record.h"
 #include "random/spectral_moments.h"
+#include "random/sweep_resolution.h"
 #include "random/text_input.h"
 #include "random/transfer_reader.h"
 #include "random/utf8_path.h"
@@ -144,75 +148,82 @@ bool writeOutput(const fs::path& path, const std::string& content, std::FILE* ou
   return true;
 }
 
-}  // namespace
+// A folder's transfer files read and their response worked out.
+struct FolderResults {
+  std::vector<ElementResult> results;  // in element order
+  std::vector<Sweep> sweeps;           // the same order
+  std::vector<std::string> skipNotes;  // console lines for the files and rows left out
+  std::vector<std::string> bandNotes;  // console lines about the sweeps: the band not covered, too coarse
+  std::string sweepText;               // "6 elements, sweep 20 to 2000 Hz (154 frequencies)"
+  std::optional<RunRecord> record;
+};
 
-int runRandom(const Options& options, std::FILE* out, std::FILE* err) {
-  ProfileLoad load;
-  if (!options.transferOnly) {
-    load = loadProfile(options.profile);
-    if (!load.profile) {
-      std::fprintf(err, "quarvel-random: %s\n", load.error.c_str());
-      return 2;
+enum class FolderStatus {
+  read,
+  failed,      // nothing to read: said on `err` already
+  noneUsable,  // every transfer file skipped: the skip notes say why, `error` says it
+};
+
+// The line about sweeps too coarse for their resonances, or empty.
+std::string coarseNote(const FolderResults& folder) {
+  std::size_t coarse = 0;
+  std::optional<ResonancePeak> worst;
+  std::string worstLabel;
+  for (std::size_t k = 0; k < folder.sweeps.size(); ++k) {
+    const std::optional<ResonancePeak> peak = leastResolvedPeak(folder.sweeps[k]);
+    if (!peak || peak->points >= kHalfPowerPoints) continue;
+    ++coarse;
+    if (!worst || peak->points < worst->points || (peak->points == worst->points && peak->value > worst->value)) {
+      worst = peak;
+      worstLabel = folder.results[k].label;
     }
   }
-  // Without a profile (--no-asd) the run reads the sweeps for the report only.
-  std::optional<InputProfile> shifted;
-  if (load.profile) shifted = shiftedBy(std::move(*load.profile), options.levelDb);
-  const InputProfile* responseProfile = shifted ? &*shifted : nullptr;
-  const fs::path dir = pathOf(options.directory);
+  if (coarse == 0) return {};
+  return " warning: " + std::to_string(coarse) + (coarse == 1 ? " element has" : " elements have") +
+         " a resonance with fewer than " + std::to_string(kHalfPowerPoints) +
+         " sweep points in its half-power band (the fewest: " + std::to_string(worst->points) +
+         (worst->points == 1 ? " point" : " points") + ", at " + hz(worst->frequency) + " Hz in element " +
+         worstLabel + "); RMS stress and damage then depend on the interpolation between the points";
+}
+
+// Reads the folder's transfer files (those its run record lists, when it
+// has one) and works out each element's response to `profile` (none:
+// the sweeps only), with the margins and damages of `options`.
+FolderStatus readFolder(const std::string& directory, const InputProfile* profile, const Options& options,
+                        FolderResults& folder, std::FILE* err, std::string& error) {
+  const fs::path dir = pathOf(directory);
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) {
-    std::fprintf(err, "quarvel-random: not a directory: %s\n", options.directory.c_str());
-    return 1;
+    std::fprintf(err, "quarvel-random: not a directory: %s\n", directory.c_str());
+    return FolderStatus::failed;
   }
-
   std::vector<TransferFile> files;
   std::vector<std::string> odd;
   if (!listTransferFiles(dir, files, odd)) {
-    std::fprintf(err, "quarvel-random: cannot list the directory %s\n", options.directory.c_str());
-    return 1;
+    std::fprintf(err, "quarvel-random: cannot list the directory %s\n", directory.c_str());
+    return FolderStatus::failed;
   }
-  const RunRecordReading recordReading = readRunRecord(dir);
+  RunRecordReading recordReading = readRunRecord(dir);
   if (!recordReading.error.empty()) {
-    std::fprintf(err, "quarvel-random: %s in %s\n", recordReading.error.c_str(), options.directory.c_str());
-    return 1;
+    std::fprintf(err, "quarvel-random: %s in %s\n", recordReading.error.c_str(), directory.c_str());
+    return FolderStatus::failed;
   }
-  if (recordReading.record) {
-    if (!keepRecordedFiles(*recordReading.record, files, odd, err)) return 1;
+  folder.record = std::move(recordReading.record);
+  if (folder.record) {
+    if (!keepRecordedFiles(*folder.record, files, odd, err)) return FolderStatus::failed;
   } else if (!files.empty() || !odd.empty()) {
     std::fprintf(err,
                  "quarvel-random: warning: no %s in %s: transfer files of earlier runs cannot be told from the "
                  "last run's\n",
-                 kRunRecordName, options.directory.c_str());
+                 kRunRecordName, directory.c_str());
   }
   const std::size_t found = files.size() + odd.size();
   if (found == 0) {
-    std::fprintf(err, "quarvel-random: no transfer files (*_stressHH.dat) in %s\n", options.directory.c_str());
-    return 1;
+    std::fprintf(err, "quarvel-random: no transfer files (*_stressHH.dat) in %s\n", directory.c_str());
+    return FolderStatus::failed;
   }
+  for (const std::string& name : odd) folder.skipNotes.push_back(" skipped " + name + ": the element id is not an integer");
 
-  if (responseProfile != nullptr) {
-    std::fprintf(out, " quarvel-random: random vibration response of the transfer files in %s\n\n",
-                 options.directory.c_str());
-    printProfile(out, *responseProfile);
-    if (std::string note = overallNote(*responseProfile); !note.empty()) std::fprintf(out, "%s\n", note.c_str());
-  } else {
-    std::fprintf(out, " quarvel-random: transfer values of the files in %s (no input profile)\n",
-                 options.directory.c_str());
-  }
-  std::fprintf(out, "\n");
-  // The notes of the run: on the console as they come, and in the report.
-  ReportSource report;
-  report.directory = options.directory;
-  report.profile = responseProfile;
-  report.options = &options;
-  auto note = [&](const std::string& line) {
-    std::fprintf(out, "%s\n", line.c_str());
-    report.warnings.push_back(line.substr(line.find_first_not_of(' ')));
-  };
-  for (const std::string& name : odd) note(" skipped " + name + ": the element id is not an integer");
-
-  std::vector<ElementResult> results;
   double commonLow = 0.0, commonHigh = 0.0;  // the band every sweep covers
   double firstLow = 0.0, firstHigh = 0.0;
   std::size_t firstSize = 0;
@@ -221,15 +232,15 @@ int runRandom(const Options& options, std::FILE* out, std::FILE* err) {
   for (std::size_t place = 0; place < files.size(); ++place) {
     const TransferFile& file = files[place];
     if (!readWholeFile(file.path, text)) {
-      note(" skipped " + file.name + ": it cannot be read");
+      folder.skipNotes.push_back(" skipped " + file.name + ": it cannot be read");
       continue;
     }
-    const TransferReading reading = readTransferText(text);
-    if (std::string skipped = skipNote(file.name, reading); !skipped.empty()) note(skipped);
+    TransferReading reading = readTransferText(text);
+    if (std::string skipped = skipNote(file.name, reading); !skipped.empty()) folder.skipNotes.push_back(skipped);
     if (!reading.usable()) continue;
     const Sweep& sweep = reading.sweep;
     const double low = sweep.frequency.front(), high = sweep.frequency.back();
-    if (results.empty()) {
+    if (folder.results.empty()) {
       commonLow = firstLow = low;
       commonHigh = firstHigh = high;
       firstSize = sweep.size();
@@ -243,62 +254,219 @@ int runRandom(const Options& options, std::FILE* out, std::FILE* err) {
     r.id = file.id;
     r.file = file.path;
     r.place = place;
-    if (responseProfile != nullptr) r.response = responseOf(sweep, *responseProfile);
-    if (options.allowable) {
-      const double threeSigma = 3.0 * r.response.rms();
-      r.margin = threeSigma > 0.0 ? *options.allowable / threeSigma - 1.0 : INFINITY;
+    if (profile != nullptr) {
+      r.response = responseOf(sweep, *profile);
+      addVerdicts(r, options);
     }
-    if (options.sn && options.duration) r.damage = damageOf(r.response.moments, *options.sn, *options.duration);
-    results.push_back(std::move(r));
-    report.sweeps.push_back(sweep);
+    folder.results.push_back(std::move(r));
+    folder.sweeps.push_back(std::move(reading.sweep));
   }
-  if (results.empty()) {
-    std::fprintf(err, "quarvel-random: no usable transfer file in %s (%zu found, all skipped)\n",
-                 options.directory.c_str(), found);
+  if (folder.results.empty()) {
+    error = "no usable transfer file in " + directory + " (" + std::to_string(found) + " found, all skipped)";
+    return FolderStatus::noneUsable;
+  }
+
+  const std::size_t n = folder.results.size();
+  const std::string elements = std::to_string(n) + (n == 1 ? " element" : " elements");
+  if (sameSweeps)
+    folder.sweepText = elements + ", sweep " + hz(firstLow) + " to " + hz(firstHigh) + " Hz (" +
+                       std::to_string(firstSize) + " frequencies)";
+  else if (commonLow <= commonHigh)
+    folder.sweepText = elements + ", sweeps that differ, " + hz(commonLow) + " to " + hz(commonHigh) + " Hz in common";
+  else
+    folder.sweepText = elements + ", sweeps that differ, with no frequency in common";
+  if (profile != nullptr) {
+    if (commonLow > commonHigh)
+      folder.bandNotes.push_back(" some elements have no response over part of the input's band; the results are "
+                                 "unconservative");
+    else if (std::string uncovered = uncoveredNote(*profile, commonLow, commonHigh, sameSweeps); !uncovered.empty())
+      folder.bandNotes.push_back(uncovered);
+  }
+  if (std::string coarse = coarseNote(folder); !coarse.empty()) folder.bandNotes.push_back(coarse);
+  return FolderStatus::read;
+}
+
+// The report's source of one folder's run; the notes become its warnings.
+ReportSource reportSource(const std::string& directory, const InputProfile* profile, const Options& options,
+                          const FolderResults& folder) {
+  ReportSource report;
+  report.directory = directory;
+  report.profile = profile;
+  report.options = &options;
+  report.results = folder.results;
+  report.sweeps = folder.sweeps;
+  report.sweepText = folder.sweepText;
+  report.record = folder.record;
+  for (const auto* notes : {&folder.skipNotes, &folder.bandNotes})
+    for (const std::string& line : *notes) report.warnings.push_back(line.substr(line.find_first_not_of(' ')));
+  return report;
+}
+
+void printLines(std::FILE* out, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) std::fprintf(out, "%s\n", line.c_str());
+}
+
+// The lines that say what the margins, peaks and damages are.
+void printVerdictLines(std::FILE* out, const Options& options, bool campaign) {
+  if (options.allowable) std::fprintf(out, " margin of safety = %s\n", marginText(options).c_str());
+  if (options.duration && !campaign)
+    std::fprintf(out, " expected peak stress in %s s: Davenport's peak factor from nu0 T (n/a for nu0 T <= e)\n",
+                 numberText(*options.duration, "%g").c_str());
+  if (options.allowable && options.duration && !campaign)
+    std::fprintf(out, " peak margin = %s\n", marginText(options, "peak stress").c_str());
+  if (options.sn && !campaign && options.duration)
+    std::fprintf(out, " Miner damage in %s s, %s\n", numberText(*options.duration, "%g").c_str(),
+                 snCurveText(*options.sn).c_str());
+  if (options.sn && campaign)
+    std::fprintf(out, " Miner damage: the sum over the runs, %s\n", snCurveText(*options.sn).c_str());
+  if (options.allowable || options.sn || (options.duration && !campaign)) std::fprintf(out, "\n");
+}
+
+int runCampaign(const Options& options, std::FILE* out, std::FILE* err) {
+  const CampaignReading campaign = readCampaign(options.campaign);
+  if (!campaign.error.empty()) {
+    std::fprintf(err, "quarvel-random: %s\n", campaign.error.c_str());
+    return 2;
+  }
+  // Every profile first: a fault of the file is found before any folder is read.
+  std::vector<InputProfile> profiles;
+  for (const CampaignRun& run : campaign.runs) {
+    ProfileLoad load = loadProfile(run.profilePath);
+    if (!load.profile) {
+      std::fprintf(err, "quarvel-random: %s line %zu: %s\n", options.campaign.c_str(), run.line, load.error.c_str());
+      return 2;
+    }
+    load.profile->name = run.profile;  // as the campaign file writes it
+    profiles.push_back(shiftedBy(std::move(*load.profile), run.levelDb));
+  }
+  const fs::path outputDir = pathOf(options.output);
+  std::error_code ec;
+  fs::create_directories(outputDir, ec);
+  if (ec || !fs::is_directory(outputDir, ec)) {
+    std::fprintf(err, "quarvel-random: cannot make the output folder %s\n", options.output.c_str());
     return 1;
   }
 
-  const std::size_t n = results.size();
-  const std::string elements = std::to_string(n) + (n == 1 ? " element" : " elements");
-  if (sameSweeps)
-    report.sweepText = elements + ", sweep " + hz(firstLow) + " to " + hz(firstHigh) + " Hz (" +
-                       std::to_string(firstSize) + " frequencies)";
-  else if (commonLow <= commonHigh)
-    report.sweepText = elements + ", sweeps that differ, " + hz(commonLow) + " to " + hz(commonHigh) + " Hz in common";
-  else
-    report.sweepText = elements + ", sweeps that differ, with no frequency in common";
-  std::fprintf(out, " %s\n", report.sweepText.c_str());
-  if (responseProfile == nullptr) {
+  const std::size_t count = campaign.runs.size();
+  std::fprintf(out, " quarvel-random: campaign %s, %zu run%s\n\n", options.campaign.c_str(), count,
+               count == 1 ? "" : "s");
+  std::vector<CampaignRunResults> runs;
+  std::vector<FolderResults> folders;
+  std::vector<std::string> warnings;  // the campaign's own
+  for (std::size_t k = 0; k < count; ++k) {
+    const CampaignRun& line = campaign.runs[k];
+    const InputProfile& profile = profiles[k];
+    Options runOptions = options;
+    runOptions.duration = line.seconds;
+    runOptions.levelDb = line.levelDb;
+    FolderResults folder;
+    std::string error;
+    const FolderStatus status = readFolder(line.folder, &profile, runOptions, folder, err, error);
+    if (status == FolderStatus::failed) return 1;
+    std::fprintf(out, " run %s: %s under %s%s (%s Grms), %s s\n", line.name.c_str(), line.directory.c_str(),
+                 profile.name.c_str(), line.levelDb != 0.0 ? (" " + levelText(line.levelDb)).c_str() : "",
+                 numberText(profile.grms(), "%.4g").c_str(), numberText(line.seconds, "%g").c_str());
+    printLines(out, folder.skipNotes);
+    if (status == FolderStatus::noneUsable) {
+      std::fprintf(err, "quarvel-random: %s\n", error.c_str());
+      return 1;
+    }
+    std::fprintf(out, " %s\n", folder.sweepText.c_str());
+    if (std::string note = overallNote(profile); !note.empty()) std::fprintf(out, "%s\n", note.c_str());
+    std::fprintf(out, "%s\n", unitsLine(options.stressUnit, folder.record ? folder.record->gravity : std::nullopt).c_str());
+    printLines(out, folder.bandNotes);
     std::fprintf(out, "\n");
-    report.results = std::move(results);
+    runs.push_back({line.name, runOptions, folder.results});
+    folders.push_back(std::move(folder));
+  }
+
+  const std::vector<CampaignRow> rows = campaignRows(runs);
+  if (std::string note = partialNote(rows, count); !note.empty()) {
+    std::fprintf(out, "%s\n\n", note.c_str());
+    warnings.push_back(note.substr(1));
+  }
+  printVerdictLines(out, options, true);
+  printCampaignTable(out, worstFirst(rows), runs, options);
+  std::fprintf(out, "\n");
+
+  int status = 0;
+  for (const CampaignRunResults& run : runs)
+    if (!writeOutput(outputDir / pathOf(run.name + ".csv"), csvText(run.results, run.options), out, err)) status = 1;
+  if (!writeOutput(outputDir / "campaign.csv", campaignCsv(rows, runs, options), out, err)) status = 1;
+  std::vector<ReportRun> sections;
+  sections.push_back(campaignReport(options, campaign.runs, runs, rows, profiles, warnings));
+  for (std::size_t k = 0; k < count; ++k) {
+    ReportSource source = reportSource(campaign.runs[k].directory, &profiles[k], runs[k].options, folders[k]);
+    source.runName = runs[k].name;
+    sections.push_back(runReport(source));
+  }
+  if (!writeOutput(outputDir / "report.html", reportHtml("quarvel-random: campaign " + options.campaign, sections), out,
+                   err))
+    status = 1;
+  return status;
+}
+
+}  // namespace
+
+int runRandom(const Options& options, std::FILE* out, std::FILE* err) {
+  if (!options.campaign.empty()) return runCampaign(options, out, err);
+  ProfileLoad load;
+  if (!options.transferOnly) {
+    load = loadProfile(options.profile);
+    if (!load.profile) {
+      std::fprintf(err, "quarvel-random: %s\n", load.error.c_str());
+      return 2;
+    }
+  }
+  // Without a profile (--no-asd) the run reads the sweeps for the report only.
+  std::optional<InputProfile> shifted;
+  if (load.profile) shifted = shiftedBy(std::move(*load.profile), options.levelDb);
+  const InputProfile* responseProfile = shifted ? &*shifted : nullptr;
+  const fs::path dir = pathOf(options.directory);
+  FolderResults folder;
+  std::string error;
+  const FolderStatus read = readFolder(options.directory, responseProfile, options, folder, err, error);
+  if (read == FolderStatus::failed) return 1;
+
+  if (responseProfile != nullptr) {
+    std::fprintf(out, " quarvel-random: random vibration response of the transfer files in %s\n\n",
+                 options.directory.c_str());
+    printProfile(out, *responseProfile);
+    if (std::string note = overallNote(*responseProfile); !note.empty()) std::fprintf(out, "%s\n", note.c_str());
+  } else {
+    std::fprintf(out, " quarvel-random: transfer values of the files in %s (no input profile)\n",
+                 options.directory.c_str());
+  }
+  std::fprintf(out, "%s\n\n", unitsLine(options.stressUnit, folder.record ? folder.record->gravity : std::nullopt).c_str());
+  printLines(out, folder.skipNotes);
+  if (read == FolderStatus::noneUsable) {
+    std::fprintf(err, "quarvel-random: %s\n", error.c_str());
+    return 1;
+  }
+  std::fprintf(out, " %s\n", folder.sweepText.c_str());
+  printLines(out, folder.bandNotes);
+  std::fprintf(out, "\n");
+  const ReportSource report = reportSource(options.directory, responseProfile, options, folder);
+  if (responseProfile == nullptr)
     return writeOutput(dir / "report.html", reportHtml("quarvel-random: transfer values", {runReport(report)}), out,
                        err)
                ? 0
                : 1;
-  }
   const InputProfile& profile = *responseProfile;
-  if (commonLow > commonHigh) {
-    note(" some elements have no response over part of the input's band; the results are unconservative");
-  } else if (std::string uncovered = uncoveredNote(profile, commonLow, commonHigh, sameSweeps); !uncovered.empty()) {
-    note(uncovered);
-  }
-  std::fprintf(out, "\n");
+  const std::vector<ElementResult>& results = folder.results;
+  const std::size_t n = results.size();
+  printVerdictLines(out, options, false);
 
-  if (options.allowable)
-    std::fprintf(out, " margin of safety = %s / (3 sigma) - 1\n", numberText(*options.allowable, "%g").c_str());
-  if (options.sn && options.duration)
-    std::fprintf(out, " Miner damage in %s s, %s\n", numberText(*options.duration, "%g").c_str(),
-                 snCurveText(*options.sn).c_str());
-  if (options.allowable || options.sn) std::fprintf(out, "\n");
-
-  std::vector<ElementResult> ranked = results;
-  std::stable_sort(ranked.begin(), ranked.end(), byRms);
+  std::vector<std::size_t> order(n);
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return byRms(results[x], results[y]); });
+  std::vector<ElementResult> ranked;
+  for (std::size_t k : order) ranked.push_back(results[k]);
   printTable(out, ranked, options);
   std::fprintf(out, "\n");
 
   // Messages name the outputs with forward slashes on every system.
   int status = writeOutput(dir / "random.csv", csvText(results, options), out, err) ? 0 : 1;
-  report.results = results;
   if (!writeOutput(dir / "report.html", reportHtml("quarvel-random: random vibration response", {runReport(report)}),
                    out, err))
     status = 1;
@@ -314,8 +482,8 @@ int runRandom(const Options& options, std::FILE* out, std::FILE* err) {
   }
   std::vector<Curve> curves;
   for (std::size_t k = 0; k < ranked.size() && curves.size() < kPictureCurves; ++k) {
-    if (ranked[k].response.peakDensity <= 0.0 || !readWholeFile(ranked[k].file, text)) continue;
-    curves.push_back({rmsTitle(ranked[k]), ranked[k].place, responseDensity(readTransferText(text).sweep, profile)});
+    if (ranked[k].response.peakDensity <= 0.0) continue;
+    curves.push_back({rmsTitle(ranked[k]), ranked[k].place, responseDensity(folder.sweeps[order[k]], profile)});
   }
   if (curves.empty()) {  // every density is 0: a log axis has nothing to show
     std::fprintf(out, " no picture: no element has a response density above 0 to draw\n");
@@ -327,9 +495,8 @@ int runRandom(const Options& options, std::FILE* out, std::FILE* err) {
                              : std::to_string(n) + (n == 1 ? " element" : " elements");
   title += "\nunder " + shortenedName(printableText(profile.name), 80) + " (" + numberText(profile.grms(), "%.4g") + " Grms)";
   const fs::path png = dir / "random.png";
-  std::string error;
   std::fflush(out);
-  if (drawPicture(gnuplot, png, curves, title, profile, error)) {
+  if (drawPicture(gnuplot, png, curves, title, profile, options.stressUnit, error)) {
     std::fprintf(out, " wrote %s\n", png.generic_string().c_str());
   } else {
     std::fprintf(err, "quarvel-random: no picture: %s\n", error.c_str());

@@ -55,6 +55,53 @@ void printProfile(std::FILE* out, const InputProfile& profile) {
                numberText(profile.highest(), "%g").c_str(), numberText(profile.grms(), "%.4g").c_str());
 }
 
+void addVerdicts(ElementResult& r, const Options& options) {
+  const double sigma = r.response.rms();
+  const double factor = options.safetyFactor;
+  auto margin = [&](double stress) { return stress > 0.0 ? *options.allowable / (factor * stress) - 1.0 : INFINITY; };
+  if (options.allowable) r.margin = margin(3.0 * sigma);
+  if (!options.duration) return;
+  if (options.sn) r.damage = damageOf(r.response.moments, *options.sn, *options.duration);
+  const std::optional<double> peakFactor =
+      davenportPeakFactor(r.response.zeroCrossingRate() * *options.duration);
+  if (peakFactor) {
+    r.peakStress = *peakFactor * sigma;
+    if (options.allowable) r.peakMargin = margin(*r.peakStress);
+  }
+}
+
+namespace {
+
+// What 1 g is in the report's units, for the gravities quarvel names.
+std::string gravityText(double gravity) {
+  const struct {
+    double value;
+    const char* unit;
+  } named[] = {{386.0, "in/s^2"}, {32.174, "ft/s^2"}, {9806.65, "mm/s^2"}, {9.80665, "m/s^2"}};
+  for (const auto& n : named)
+    if (gravity == n.value) return numberText(gravity, "%g") + " " + n.unit;
+  return numberText(gravity, "%.10g") + " report length units/s^2";
+}
+
+}  // namespace
+
+std::string unitsLine(const std::string& stressUnit, std::optional<double> gravity) {
+  std::string line = " units: stress in " + stressUnit + "; acceleration in g";
+  if (gravity) return line + ", 1 g = " + gravityText(*gravity) + " (quarvel-run.txt)";
+  return line + " (no quarvel-run.txt says what 1 g is in the report's units)";
+}
+
+std::string squaredUnit(const std::string& unit, bool superscript) {
+  const bool oneWord = unit.find_first_of(" \t/*") == std::string::npos;
+  return (oneWord ? unit : "(" + unit + ")") + (superscript ? "\u00b2" : "^2");
+}
+
+std::string marginText(const Options& options, const char* stress) {
+  const std::string allowable = numberText(options.allowable.value_or(NAN), "%g");
+  if (options.safetyFactor == 1.0) return allowable + " / (" + stress + ") - 1";
+  return allowable + " / (" + numberText(options.safetyFactor, "%g") + " x " + stress + ") - 1";
+}
+
 std::string snCurveText(const SnCurve& sn) {
   std::string text = "S-N curve N = " + numberText(sn.c, "%g") + " S^-" + numberText(sn.k, "%g") + " (S the stress amplitude)";
   if (!sn.hasKnee()) return text;
@@ -69,6 +116,8 @@ void printTable(std::FILE* out, const std::vector<ElementResult>& ranked, const 
   std::fprintf(out, "  %*s  %11s  %11s  %9s  %9s", labelWidth, "element", "rms stress", "3 sigma", "nu0 (Hz)",
                "peak (Hz)");
   if (options.allowable) std::fprintf(out, "  %9s", "margin");
+  if (options.duration) std::fprintf(out, "  %11s", "peak stress");
+  if (options.duration && options.allowable) std::fprintf(out, "  %11s", "peak margin");
   if (options.sn)
     for (FatigueMethod m : options.methods) std::fprintf(out, "  %*s", methodWidth(m), std::string(nameOf(m).title).c_str());
   std::fprintf(out, "\n");
@@ -81,6 +130,9 @@ void printTable(std::FILE* out, const std::vector<ElementResult>& ranked, const 
                  numberText(3.0 * s.rms(), "%.4e").c_str(), numberText(s.zeroCrossingRate(), "%.2f").c_str(),
                  numberText(s.peakFrequency, "%.2f").c_str());
     if (r.margin) std::fprintf(out, "  %9s", numberText(*r.margin, "%.3f").c_str());
+    if (options.duration) std::fprintf(out, "  %11s", r.peakStress ? numberText(*r.peakStress, "%.4e").c_str() : "n/a");
+    if (options.duration && options.allowable)
+      std::fprintf(out, "  %11s", r.peakMargin ? numberText(*r.peakMargin, "%.3f").c_str() : "n/a");
     if (r.damage)
       for (FatigueMethod m : options.methods)
         std::fprintf(out, "  %*s", methodWidth(m), numberText(r.damage->of(m), "%.3e").c_str());
@@ -114,6 +166,8 @@ std::string csvText(const std::vector<ElementResult>& results, const Options& op
     for (FatigueMethod m : options.methods) text.append(",damage_").append(nameOf(m).column);
     for (FatigueMethod m : options.methods) text.append(",life_").append(nameOf(m).column);
   }
+  if (options.duration) text += ",peak_stress";
+  if (options.duration && options.allowable) text += ",peak_margin_of_safety";
   text += "\n";
   constexpr const char* kNumber = "%.10g";
   for (const ElementResult& r : results) {
@@ -130,6 +184,9 @@ std::string csvText(const std::vector<ElementResult>& results, const Options& op
       for (FatigueMethod m : options.methods) column(d.of(m));
       for (FatigueMethod m : options.methods) column(lifeSeconds(d.of(m), options.duration.value_or(NAN)));
     }
+    // n/a: nu0 T at or below e, where the peak factor is not defined.
+    if (options.duration) r.peakStress ? column(*r.peakStress) : void(text += ",n/a");
+    if (options.duration && options.allowable) r.peakMargin ? column(*r.peakMargin) : void(text += ",n/a");
     text += "\n";
   }
   return text;
@@ -253,7 +310,7 @@ fs::path makeScratchDirectory(std::error_code& error) {
 
 
 std::string pictureScript(const fs::path& png, const std::vector<Curve>& curves, const std::string& title,
-                          const InputProfile& profile) {
+                          const InputProfile& profile, const std::string& stressUnit) {
   std::string s;
   auto add = [&s](const std::string& line) { s += line + "\n"; };
   char number[64];
@@ -296,7 +353,8 @@ std::string pictureScript(const fs::path& png, const std::vector<Curve>& curves,
   }
   add("set title " + titled + " noenhanced");
   add("set xlabel 'Frequency (Hz)'");
-  add("set ylabel 'Response stress density (stress^2/Hz)' noenhanced");
+  add("set ylabel " + gnuplotQuoted("Response stress density (" + squaredUnit(stressUnit, false) + "/Hz)") +
+      " noenhanced");
   add("set y2label 'Input acceleration density (g^2/Hz)' noenhanced");
   add("set key outside right top vertical Left reverse noenhanced title 'Element (RMS stress)' box width 2");
 
@@ -334,7 +392,8 @@ std::string pictureScript(const fs::path& png, const std::vector<Curve>& curves,
 }  // namespace
 
 bool drawPicture(const fs::path& gnuplot, const fs::path& png, const std::vector<Curve>& curves,
-                 const std::string& title, const InputProfile& profile, std::string& error) {
+                 const std::string& title, const InputProfile& profile, const std::string& stressUnit,
+                 std::string& error) {
   std::error_code ec;
   const fs::path scratch = makeScratchDirectory(ec);
   if (ec) {
@@ -347,7 +406,7 @@ bool drawPicture(const fs::path& gnuplot, const fs::path& png, const std::vector
   bool done = false;
   {
     std::ofstream out(script, std::ios::binary);
-    out << pictureScript(drawn, curves, title, profile);
+    out << pictureScript(drawn, curves, title, profile, stressUnit);
     out.close();
     if (!out) error = "cannot write the gnuplot script " + textOf(script);
   }

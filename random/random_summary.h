@@ -23,9 +23,15 @@ struct ElementResult {
   std::filesystem::path file;
   std::size_t place = 0;  // among the directory's transfer files in identifier order: picks its colour
   Response response;
-  std::optional<double> margin;  // with --allowable
-  std::optional<Damage> damage;  // with --sn and --duration
+  std::optional<double> margin;  // with --allowable: allowable / (F x 3 sigma) - 1
+  std::optional<Damage> damage;  // with --sn and a duration
+  std::optional<double> peakStress;  // with a duration: Davenport's expected peak; none when nu0 T <= e
+  std::optional<double> peakMargin;  // with it and --allowable: allowable / (F x peak) - 1
 };
+
+// The margins, peak stress and damage of `r` from its response, under the
+// options (a duration from --duration or a campaign's run).
+void addVerdicts(ElementResult& r, const Options& options);
 
 // Element identifier order, then RMS stress order (highest first, equal RMS
 // stresses in identifier order).
@@ -34,6 +40,18 @@ bool byRms(const ElementResult& x, const ElementResult& y);
 
 // The profile's breakpoints, band and overall level.
 void printProfile(std::FILE* out, const InputProfile& profile);
+
+// The units: the stress as --stress-unit names it; the acceleration in g,
+// and what 1 g is in the report's units when quarvel's run record gives
+// the gravity it used.
+//   " units: stress in psi; acceleration in g, 1 g = 386 in/s^2 (quarvel-run.txt)"
+std::string unitsLine(const std::string& stressUnit, std::optional<double> gravity);
+// A stress unit squared, for a label: "psi^2", "(report units)^2"; with
+// `superscript`, the sign "\u00b2" instead of "^2".
+std::string squaredUnit(const std::string& unit, bool superscript);
+
+// The margin's formula: "25000 / (3 sigma) - 1", "25000 / (1.4 x 3 sigma) - 1".
+std::string marginText(const Options& options, const char* stress = "3 sigma");
 
 // The S-N curve in words, for the console.
 std::string snCurveText(const SnCurve& sn);
@@ -88,7 +106,7 @@ std::filesystem::path findOnPath(const std::string& program);
 // with no control character.
 bool drawPicture(const std::filesystem::path& gnuplot, const std::filesystem::path& png,
                  const std::vector<Curve>& curves, const std::string& title, const InputProfile& profile,
-                 std::string& error);
+                 const std::string& stressUnit, std::string& error);
 
 // `value` printed with the printf `format` (one double); inf, -inf and nan
 // as such on every platform.

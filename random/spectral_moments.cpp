@@ -122,6 +122,13 @@ double Response::zeroCrossingRate() const {
   return moments.m0 > 0.0 ? std::sqrt(moments.m2 / moments.m0) : 0.0;
 }
 
+std::optional<double> davenportPeakFactor(double crossings) {
+  constexpr double kEuler = 0.57721566490153286061;
+  if (!(crossings > std::exp(1.0)) || !std::isfinite(crossings)) return std::nullopt;
+  const double root = std::sqrt(2.0 * std::log(crossings));
+  return root + kEuler / root;
+}
+
 double Response::peakRate() const { return moments.m2 > 0.0 ? std::sqrt(moments.m4 / moments.m2) : 0.0; }
 
 Response responseOf(const Sweep& sweep, const InputProfile& profile) {

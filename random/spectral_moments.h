@@ -12,6 +12,7 @@
 // integrated exactly.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "random/input_profile.h"
@@ -41,6 +42,12 @@ struct Response {
 };
 
 Response responseOf(const Sweep& sweep, const InputProfile& profile);
+
+// Davenport's peak factor: the expected largest peak of a stationary
+// Gaussian response over nu0 T zero up-crossings, in units of sigma,
+//   sqrt(2 ln(nu0 T)) + gamma / sqrt(2 ln(nu0 T))   (gamma = 0.5772..., Euler's),
+// an asymptotic result defined for nu0 T above e; nullopt at or below it.
+std::optional<double> davenportPeakFactor(double crossings);
 
 // R at every point of the union grid, for drawing: straight lines between
 // them on log-log axes are R exactly. A piece where |H|^2 is a straight line

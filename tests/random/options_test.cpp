@@ -41,6 +41,22 @@ TEST(RandomOptions, TheProfileAloneAndEveryOption) {
   EXPECT_EQ(p.options.directory, "run");
   EXPECT_EQ(parse({"--asd", "x"}).options.plotTop, 20u);
 
+  // A duration alone gives the expected peak; --fs and --stress-unit.
+  p = parse({"--asd", "x", "--duration", "60", "--allowable=9", "--fs", "1.4", "--stress-unit", "MPa"});
+  EXPECT_EQ(p.error, "");
+  EXPECT_EQ(p.options.duration, 60.0);
+  EXPECT_EQ(p.options.safetyFactor, 1.4);
+  EXPECT_EQ(p.options.stressUnit, "MPa");
+  EXPECT_EQ(parse({"--asd", "x"}).options.stressUnit, "report units");
+  EXPECT_EQ(parse({"--asd", "x"}).options.safetyFactor, 1.0);
+
+  // A campaign: the durations come from its file.
+  p = parse({"--campaign", "axes.txt", "--output=out", "--sn", "6,1e25", "--allowable", "9"});
+  EXPECT_EQ(p.error, "");
+  EXPECT_EQ(p.options.campaign, "axes.txt");
+  EXPECT_EQ(p.options.output, "out");
+  EXPECT_FALSE(p.options.duration.has_value());
+
   p = parse({"--asd", "x", "--", "-odd-dir"});
   EXPECT_EQ(p.error, "");
   EXPECT_EQ(p.options.directory, "-odd-dir");
@@ -124,9 +140,20 @@ TEST(RandomOptions, BadOptionsAndValuesSayWhatIsWrong) {
        "method 'dirlik' listed twice in --methods"},
       {{"--asd", "a", "--sn", "6,1e25", "--duration", "1", "--methods", "dirlik", "--methods", "all"},
        "--methods given twice"},
-      {{"--asd", "a", "--methods", "all"}, "--methods needs --sn and --duration"},
+      {{"--asd", "a", "--methods", "all"}, "--methods needs --sn"},
       {{"--asd", "a", "--sn", "6,1e25"}, "--sn needs --duration"},
-      {{"--asd", "a", "--duration", "60"}, "--duration needs --sn"},
+      {{"--asd", "a", "--fs", "1.4"}, "--fs needs --allowable"},
+      {{"--asd", "a", "--allowable", "9", "--fs", "0"}, "invalid value '0' for --fs: a factor of safety above 0, e.g. 1.4"},
+      {{"--asd", "a", "--stress-unit", ""}, "invalid value '' for --stress-unit: a unit name such as psi or MPa"},
+      {{"--asd", "a", "--stress-unit", "p\nsi"}, "invalid value 'p\nsi' for --stress-unit: a unit name such as psi or MPa"},
+      {{"--campaign", "c.txt", "--asd", "a"},
+       "--campaign gives each run's profile, level and duration: no --asd, --level or --duration"},
+      {{"--campaign", "c.txt", "--duration", "60"},
+       "--campaign gives each run's profile, level and duration: no --asd, --level or --duration"},
+      {{"--campaign", "c.txt", "run"}, "--campaign names the folders: no DIR (--output DIR for the results)"},
+      {{"--campaign="}, "--campaign needs a file"},
+      {{"--asd", "a", "--output", "out"}, "--output is the campaign's folder: it needs --campaign (DIR for one run)"},
+      {{"--no-asd", "--campaign", "c.txt"}, "--no-asd and --campaign exclude each other"},
       {{"--asd", "a", "--sn", "6,1e25", "--duration", "0"},
        "invalid value '0' for --duration: a time in seconds above 0"},
       {{"--asd", "a", "--top", "0"}, "invalid value '0' for --top: a whole number of rows above 0"},

@@ -67,7 +67,7 @@ TEST(RandomEndToEnd, BundledExampleMatchesTheReadme) {
   box.copyFiles(QUARVEL_FIXTURES "/bracket", "_stressHH.dat", "run");
   box.writeFile("examples/bracket.asd", slurp(QUARVEL_EXAMPLES "/bracket.asd"));
   RandomRun run = box.run({"--asd", "../examples/bracket.asd", "--allowable", "25000", "--sn", "6.5,1e34",
-                           "--duration", "120"},
+                           "--duration", "120", "--stress-unit", "psi"},
                           false, "run");
   EXPECT_EQ(run.exitStatus, 0) << run.errors;
   EXPECT_EQ(run.errors, kNoRecordWarning);
@@ -103,7 +103,7 @@ TEST(RandomEndToEnd, PlateExampleMatchesItsKeptOutput) {
   EXPECT_EQ(csv.substr(0, csv.find('\n')),
             "element,rms_stress,three_sigma_stress,zero_crossing_hz,peak_rate_hz,peak_hz,peak_response_asd,"
             "margin_of_safety,damage_narrowband,damage_steinberg,damage_dirlik,damage_tovo_benasciutti,"
-            "life_narrowband,life_steinberg,life_dirlik,life_tovo_benasciutti");
+            "life_narrowband,life_steinberg,life_dirlik,life_tovo_benasciutti,peak_stress,peak_margin_of_safety");
   // Rows in element order; the first column of each.
   EXPECT_EQ(csv.find("\n101,"), csv.find('\n'));
   EXPECT_LT(csv.find("\n101,"), csv.find("\n102,"));
@@ -211,7 +211,7 @@ TEST(RandomEndToEnd, SweepNarrowerThanTheProfileIsSaidOnce) {
   // 200 to 2000 Hz of gevs-qual: 0.16 x 600 + 77.3 of 199.8 g^2.
   EXPECT_NE(run.output.find("\n 4 elements, sweep 2 to 200 Hz (100 frequencies)\n"
                             " no response from 200 to 2000 Hz, outside the sweep (2 to 200 Hz): 86.7% of the "
-                            "input's mean square; the results are unconservative\n\n"),
+                            "input's mean square; the results are unconservative\n"),
             std::string::npos)
       << run.output;
 
@@ -299,7 +299,9 @@ TEST(RandomEndToEnd, BadOptionsGiveTheUsageAndExitTwo) {
     EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(run.errors.rfind("quarvel-random: ", 0), 0u) << run.errors;
-    EXPECT_NE(run.errors.find(std::string("\n\n") + kUsageStart), std::string::npos) << run.errors;
+    const std::size_t usage = run.errors.find(kUsageStart);  // after a blank line
+    EXPECT_TRUE(usage != std::string::npos && usage >= 2 && run.errors.compare(usage - 2, 2, "\n\n") == 0)
+        << run.errors;
     EXPECT_TRUE(run.written.empty());
   }
   RandomRun run = box.run({"--asd", "navmat", "--top", "-1"});
@@ -458,8 +460,13 @@ TEST(RandomEndToEnd, ReportWithAndWithoutAProfile) {
   box.writeFile("2_stressHH.dat", transferRows({{10.0, 1.0}, {200.0, 9.0}, {3000.0, 1.0}}));
   RandomRun run = box.run({"--no-asd"});
   EXPECT_EQ(run.exitStatus, 0) << run.errors;
-  EXPECT_EQ(run.output, " quarvel-random: transfer values of the files in . (no input profile)\n\n"
-                        " 2 elements, sweep 10 to 3000 Hz (3 frequencies)\n\n"
+  EXPECT_EQ(run.output, " quarvel-random: transfer values of the files in . (no input profile)\n"
+                        " units: stress in report units; acceleration in g (no quarvel-run.txt says what 1 g is in "
+                        "the report's units)\n\n"
+                        " 2 elements, sweep 10 to 3000 Hz (3 frequencies)\n"
+                        " warning: 2 elements have a resonance with fewer than 3 sweep points in its half-power band "
+                        "(the fewest: 1 point, at 200 Hz in element 2); RMS stress and damage then depend on the "
+                        "interpolation between the points\n\n"
                         " wrote ./report.html\n");
   ASSERT_EQ(run.written.size(), 1u);
   const std::string& page = run.written["report.html"];
@@ -478,6 +485,112 @@ TEST(RandomEndToEnd, ReportWithAndWithoutAProfile) {
   EXPECT_NE(full.find("<title>quarvel-random: random vibration response</title>"), std::string::npos);
   EXPECT_NE(full.find("Transfer values: the 1 worst of 2 elements and the envelope of all"), std::string::npos);
   EXPECT_NE(full.find("<th data-dir=\"\">3 sigma</th>"), std::string::npos);
+}
+
+// The margin with a factor of safety, and the expected peak over the
+// duration with its margin, after the existing columns: |H|^2 = 1 under a
+// flat 0.01 g^2/Hz from 10 to 1000 Hz gives m0 = 9.9 and m2 = 0.01 (1000^3
+// - 10^3) / 3, so nu0 = 577.3 Hz; 1 ms is nu0 T = 0.58, below e: n/a.
+TEST(RandomEndToEnd, FactorOfSafetyAndTheExpectedPeak) {
+  RandomSandbox box;
+  box.writeFile("1_stressHH.dat", transferRows({{10.0, 1.0}, {1000.0, 1.0}}));
+  box.writeFile("flat.asd", "10-1000 0.01\n");
+  const double sigma = std::sqrt(9.9), nu0 = std::sqrt(0.01 * (1e9 - 1e3) / 3.0 / 9.9);
+  for (const std::string seconds : {"120", "0.001"}) {
+    RandomRun run = box.run({"--asd", "flat.asd", "--allowable", "30", "--fs", "1.25", "--duration", seconds});
+    ASSERT_EQ(run.exitStatus, 0) << run.errors;
+    const std::string& csv = run.written["random.csv"];
+    EXPECT_EQ(csv.substr(0, csv.find('\n')),
+              "element,rms_stress,three_sigma_stress,zero_crossing_hz,peak_rate_hz,peak_hz,peak_response_asd,"
+              "margin_of_safety,peak_stress,peak_margin_of_safety");
+    EXPECT_NEAR(csvValue(csv, "1", kMargin), 30.0 / (1.25 * 3.0 * sigma) - 1.0, 1e-9);
+    EXPECT_NE(run.output.find("\n margin of safety = 30 / (1.25 x 3 sigma) - 1\n expected peak stress in " +
+                              seconds + " s: Davenport's peak factor from nu0 T (n/a for nu0 T <= e)\n"
+                              " peak margin = 30 / (1.25 x peak stress) - 1\n"),
+              std::string::npos)
+        << run.output;
+    if (seconds == "0.001") {
+      EXPECT_EQ(csv.substr(csv.size() - 9), ",n/a,n/a\n");
+      EXPECT_NE(run.output.find("          n/a          n/a\n"), std::string::npos) << run.output;
+      continue;
+    }
+    const double root = std::sqrt(2.0 * std::log(nu0 * 120.0));
+    const double peak = sigma * (root + 0.5772156649015329 / root);
+    EXPECT_NEAR(csvValue(csv, "1", 8) / peak, 1.0, 1e-9);
+    EXPECT_NEAR(csvValue(csv, "1", 9), 30.0 / (1.25 * peak) - 1.0, 1e-9);
+  }
+}
+
+// The stress unit from --stress-unit, the acceleration's from quarvel's run
+// record, on the console, in the picture and in report.html, which also
+// gives the run record's facts; the csv's columns stay as they are.
+TEST(RandomEndToEnd, UnitsFromTheOptionAndTheRunRecord) {
+  RandomSandbox box;
+  box.writeFile("run/7_stressHH.dat", transferRows({{10.0, 1.0}, {1000.0, 1.0}}));
+  box.writeFile("run/quarvel-run.txt", "quarvel_version = 1.0\nreport = /data/bracket.rpt\nreport_size = 10\n"
+                                       "report_modified = 2026-01-02T03:04:05Z\naxis = 2\nreference_node = 1\n"
+                                       "gravity = 9806.65\nstress_column = 8\nform = magnitude-phase\n"
+                                       "transfer_files = 1\ntransfer_file = 7_stressHH.dat 2\n");
+  box.addProgram("gnuplot",
+                 "#!/bin/sh\nwhile IFS= read -r line; do printf '%s\\n' \"$line\"; done < \"$1\" > script.gp\nexit 1\n");
+  RandomRun run = box.run({"--asd", "navmat", "--stress-unit", "MPa", "run"});
+  EXPECT_EQ(run.errors, "quarvel-random: no picture: gnuplot failed\n");
+  EXPECT_NE(run.output.find("\n band 20 to 2000 Hz, overall 6.058 Grms\n"
+                            " units: stress in MPa; acceleration in g, 1 g = 9806.65 mm/s^2 (quarvel-run.txt)\n\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.written["run/random.csv"].substr(0, 8), "element,");
+#ifndef _WIN32
+  const std::string& script = run.written["script.gp"];
+  EXPECT_NE(script.find("\nset ylabel 'Response stress density (MPa^2/Hz)' noenhanced\n"), std::string::npos) << script;
+  EXPECT_NE(script.find("\nset y2label 'Input acceleration density (g^2/Hz)' noenhanced\n"), std::string::npos);
+#endif
+  const std::string& page = run.written["run/report.html"];
+  for (const char* fact : {"<tr><th>report</th><td>/data/bracket.rpt, modified 2026-01-02T03:04:05Z</td></tr>",
+                           "<tr><th>axis</th><td>Y</td></tr>", "<tr><th>reference node</th><td>1</td></tr>",
+                           "<tr><th>units</th><td>stress in MPa; acceleration in g, 1 g = 9806.65 mm/s^2 "
+                           "(quarvel-run.txt)</td></tr>",
+                           "<tr><th>stress column</th><td>8</td></tr>", "<tr><th>form</th><td>magnitude-phase</td></tr>",
+                           "\"yLabel\":\"Response stress density (MPa\u00b2/Hz)\"",
+                           "\"yLabel\":\"Transfer value |H|\u00b2 ((MPa/g)\u00b2)\""})
+    EXPECT_NE(page.find(fact), std::string::npos) << fact;
+}
+
+// A sweep too coarse for its resonance: a Q = 30 mode at 100 Hz (half-power
+// band 3.3 Hz) swept in 2 Hz steps has one point in its band, and says so
+// once; swept in 0.25 Hz steps it has 13, and nothing is said.
+TEST(RandomEndToEnd, ACoarseSweepOfAResonanceIsSaidOnce) {
+  auto mode = [](double step) {
+    std::vector<std::pair<double, double>> rows;
+    const double zeta = 1.0 / 60.0;
+    for (double f = 10.0; f <= 400.0 + 1e-9; f += step) {
+      const double r = f / 100.0, damping = (2.0 * zeta * r) * (2.0 * zeta * r);
+      rows.emplace_back(f, (1.0 + damping) / ((1.0 - r * r) * (1.0 - r * r) + damping));
+    }
+    return transferRows(rows);
+  };
+  RandomSandbox box;
+  box.writeFile("coarse/1_stressHH.dat", mode(2.0));
+  box.writeFile("coarse/2_stressHH.dat", mode(2.0));
+  box.writeFile("fine/1_stressHH.dat", mode(0.25));
+  RandomRun run = box.run({"--asd", "navmat", "coarse"});
+  EXPECT_EQ(run.exitStatus, 0) << run.errors;
+  EXPECT_NE(run.output.find("\n 2 elements, sweep 10 to 400 Hz (196 frequencies)\n"
+                            " no response from 400 to 2000 Hz"),
+            std::string::npos)
+      << run.output;
+  const std::string warning =
+      " warning: 2 elements have a resonance with fewer than 3 sweep points in its half-power band (the fewest: 1 "
+      "point, at 100 Hz in element 1); RMS stress and damage then depend on the interpolation between the points\n";
+  EXPECT_NE(run.output.find("unconservative\n" + warning + "\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.written["coarse/report.html"].find("<li>" + warning.substr(1, warning.size() - 2) + "</li>"),
+            std::string::npos);
+  run = box.run({"--no-asd", "coarse"});
+  EXPECT_NE(run.output.find(warning), std::string::npos) << run.output;
+
+  run = box.run({"--asd", "navmat", "fine"});
+  EXPECT_EQ(run.exitStatus, 0) << run.errors;
+  EXPECT_EQ(run.output.find("half-power"), std::string::npos) << run.output;
 }
 
 // PNG width and height from the IHDR chunk.

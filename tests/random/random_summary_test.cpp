@@ -54,15 +54,18 @@ TEST(RandomSummary, CsvColumnsFollowTheOptions) {
   options.duration = 1.0;
   results[0].margin = 0.5;
   results[0].damage = Damage{{1.0 / 3.0, 2.0, 3.0, 4.0, 5.0, 6.0, 8.0}};
+  results[0].peakStress = 4.5;
+  results[0].peakMargin = 1.0;
   results[1].margin = 2.0;
   results[1].damage = Damage{};
-  // The default methods: the damage columns, then the life in seconds.
+  // The default methods: the damage columns, then the life in seconds, then
+  // the expected peak and its margin (n/a where there is none).
   EXPECT_EQ(csvText(results, options),
             "element,rms_stress,three_sigma_stress,zero_crossing_hz,peak_rate_hz,peak_hz,peak_response_asd,"
             "margin_of_safety,damage_narrowband,damage_steinberg,damage_dirlik,damage_tovo_benasciutti,"
-            "life_narrowband,life_steinberg,life_dirlik,life_tovo_benasciutti\n"
-            "-3,2,6,10,10,10,0.8,0.5,0.3333333333,2,3,4,3,0.5,0.3333333333,0.25\n"
-            "12,1,3,10,10,10,0.2,2,0,0,0,0,inf,inf,inf,inf\n");
+            "life_narrowband,life_steinberg,life_dirlik,life_tovo_benasciutti,peak_stress,peak_margin_of_safety\n"
+            "-3,2,6,10,10,10,0.8,0.5,0.3333333333,2,3,4,3,0.5,0.3333333333,0.25,4.5,1\n"
+            "12,1,3,10,10,10,0.2,2,0,0,0,0,inf,inf,inf,inf,n/a,n/a\n");
   // --methods: the columns in the order of the list.
   options.allowable.reset();
   options.duration = 3600.0;
@@ -72,8 +75,69 @@ TEST(RandomSummary, CsvColumnsFollowTheOptions) {
   EXPECT_EQ(csvText(results, options),
             "element,rms_stress,three_sigma_stress,zero_crossing_hz,peak_rate_hz,peak_hz,peak_response_asd,"
             "damage_alpha075,damage_zhao_baker,damage_wirsching_light,damage_narrowband,"
-            "life_alpha075,life_zhao_baker,life_wirsching_light,life_narrowband\n"
-            "-3,2,6,10,10,10,0.8,8,6,5,0.3333333333,450,600,720,10800\n");
+            "life_alpha075,life_zhao_baker,life_wirsching_light,life_narrowband,peak_stress\n"
+            "-3,2,6,10,10,10,0.8,8,6,5,0.3333333333,450,600,720,10800,4.5\n");
+}
+
+// The margins with a factor of safety and the expected peak over the
+// duration: nu0 = 10 Hz here, so nu0 T is 10 T; below e there is no peak.
+TEST(RandomSummary, MarginsPeaksAndDamageFromTheOptions) {
+  const struct {
+    double allowable, factor, seconds;
+    double margin, peakFactor;  // peakFactor 0: n/a
+  } cases[] = {
+      {30.0, 1.0, 1.0, 30.0 / 6.0 - 1.0, 2.414943101336343},         // nu0 T = 10
+      {30.0, 1.5, 360.0, 30.0 / (1.5 * 6.0) - 1.0, 4.189529014992966},  // nu0 T = 3600
+      {30.0, 1.25, 0.2718, 30.0 / (1.25 * 6.0) - 1.0, 0.0},            // nu0 T just below e
+  };
+  for (const auto& c : cases) {
+    Options options;
+    options.allowable = c.allowable;
+    options.safetyFactor = c.factor;
+    options.duration = c.seconds;
+    options.sn = SnCurve{3.0, 1e9};
+    ElementResult r = element("1", 4.0);  // sigma 2, nu0 10 Hz
+    addVerdicts(r, options);
+    ASSERT_TRUE(r.margin.has_value());
+    EXPECT_NEAR(*r.margin, c.margin, 1e-15) << c.factor;
+    ASSERT_TRUE(r.damage.has_value());
+    EXPECT_NEAR(r.damage->of(FatigueMethod::narrowBand) / narrowBandDamage(r.response.moments, *options.sn, c.seconds),
+                1.0, 1e-15);
+    if (c.peakFactor == 0.0) {
+      EXPECT_FALSE(r.peakStress || r.peakMargin) << c.seconds;
+      continue;
+    }
+    ASSERT_TRUE(r.peakStress && r.peakMargin) << c.seconds;
+    EXPECT_NEAR(*r.peakStress, 2.0 * c.peakFactor, 1e-13);
+    EXPECT_NEAR(*r.peakMargin, c.allowable / (c.factor * 2.0 * c.peakFactor) - 1.0, 1e-13);
+  }
+  // No stress at all: an infinite margin; no duration: no peak and no damage.
+  Options options;
+  options.allowable = 10.0;
+  ElementResult quiet = element("2", 0.0);
+  addVerdicts(quiet, options);
+  EXPECT_TRUE(std::isinf(*quiet.margin));
+  EXPECT_FALSE(quiet.peakStress || quiet.damage);
+}
+
+TEST(RandomSummary, UnitsAndMarginsInWords) {
+  EXPECT_EQ(unitsLine("psi", 386.0), " units: stress in psi; acceleration in g, 1 g = 386 in/s^2 (quarvel-run.txt)");
+  EXPECT_EQ(unitsLine("MPa", 9806.65), " units: stress in MPa; acceleration in g, 1 g = 9806.65 mm/s^2 (quarvel-run.txt)");
+  EXPECT_EQ(unitsLine("Pa", 9.80665), " units: stress in Pa; acceleration in g, 1 g = 9.80665 m/s^2 (quarvel-run.txt)");
+  EXPECT_EQ(unitsLine("psf", 32.174), " units: stress in psf; acceleration in g, 1 g = 32.174 ft/s^2 (quarvel-run.txt)");
+  EXPECT_EQ(unitsLine("report units", 100.0),
+            " units: stress in report units; acceleration in g, 1 g = 100 report length units/s^2 (quarvel-run.txt)");
+  EXPECT_EQ(unitsLine("report units", std::nullopt),
+            " units: stress in report units; acceleration in g (no quarvel-run.txt says what 1 g is in the report's "
+            "units)");
+  EXPECT_EQ(squaredUnit("psi", false), "psi^2");
+  EXPECT_EQ(squaredUnit("report units", true), "(report units)\u00b2");
+  EXPECT_EQ(squaredUnit("N/mm2", false), "(N/mm2)^2");
+  Options options;
+  options.allowable = 25000.0;
+  EXPECT_EQ(marginText(options), "25000 / (3 sigma) - 1");
+  options.safetyFactor = 1.4;
+  EXPECT_EQ(marginText(options, "peak stress"), "25000 / (1.4 x peak stress) - 1");
 }
 
 TEST(RandomSummary, TableGivesEachMethodsDamageAndThenTheLifeInHours) {
@@ -84,10 +148,11 @@ TEST(RandomSummary, TableGivesEachMethodsDamageAndThenTheLifeInHours) {
   std::vector<ElementResult> r = {element("1", 9.0), element("22", 4.0)};
   r[0].damage = Damage{{1.0, 0.5, 0.0, 2.0, 0.0, 0.0, 0.0}};
   r[1].damage = Damage{};
+  r[0].peakStress = 12.5;
   EXPECT_EQ(printed(r, options),
-            "  element   rms stress      3 sigma   nu0 (Hz)  peak (Hz)  Tovo-Benasciutti    Steinberg\n"
-            "        1   3.0000e+00   9.0000e+00      10.00      10.00         2.000e+00    5.000e-01\n"
-            "       22   2.0000e+00   6.0000e+00      10.00      10.00         0.000e+00    0.000e+00\n"
+            "  element   rms stress      3 sigma   nu0 (Hz)  peak (Hz)  peak stress  Tovo-Benasciutti    Steinberg\n"
+            "        1   3.0000e+00   9.0000e+00      10.00      10.00   1.2500e+01         2.000e+00    5.000e-01\n"
+            "       22   2.0000e+00   6.0000e+00      10.00      10.00          n/a         0.000e+00    0.000e+00\n"
             "\n"
             " life in hours (7200 s / damage)\n"
             "  element  Tovo-Benasciutti    Steinberg\n"
