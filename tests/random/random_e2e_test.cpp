@@ -593,6 +593,154 @@ TEST(RandomEndToEnd, ACoarseSweepOfAResonanceIsSaidOnce) {
   EXPECT_EQ(run.output.find("half-power"), std::string::npos) << run.output;
 }
 
+// A campaign of three identical runs: each run's csv is the single run's
+// random.csv byte for byte, the Miner sums are three times its damage, the
+// life over the three durations is its life, and the transfer folder is
+// not written to.
+TEST(RandomCampaign, ThreeIdenticalRunsAreThreeTimesOneRun) {
+  RandomSandbox box;
+  box.writeFile("a/1_stressHH.dat", transferRows({{10.0, 1.0}, {90.0, 30.0}, {100.0, 50.0}, {110.0, 30.0},
+                                                  {1000.0, 2.0}, {2000.0, 1.0}}));
+  box.writeFile("a/2_stressHH.dat", transferRows({{10.0, 4.0}, {2000.0, 4.0}}));
+  box.writeFile("c.txt", "# three times the same\na navmat 60 A\na navmat 60 B\r\na  navmat\t60  C   # the third\n");
+  const std::vector<std::string> common = {"--sn", "4,1e20", "--allowable", "30", "--fs", "1.5", "--top", "1"};
+  std::vector<std::string> args = {"--campaign", "c.txt", "--output", "out"};
+  args.insert(args.end(), common.begin(), common.end());
+  RandomRun run = box.run(args);
+  ASSERT_EQ(run.exitStatus, 0) << run.errors;
+  EXPECT_EQ(run.errors, "quarvel-random: warning: no quarvel-run.txt in a: transfer files of earlier runs cannot be "
+                        "told from the last run's\n"
+                        "quarvel-random: warning: no quarvel-run.txt in a: transfer files of earlier runs cannot be "
+                        "told from the last run's\n"
+                        "quarvel-random: warning: no quarvel-run.txt in a: transfer files of earlier runs cannot be "
+                        "told from the last run's\n");
+  std::string runBlock;
+  for (const char* name : {"A", "B", "C"})
+    runBlock += std::string(" run ") + name +
+                ": a under navmat (6.058 Grms), 60 s\n"
+                " 2 elements, sweeps that differ, 10 to 2000 Hz in common\n"
+                " units: stress in report units; acceleration in g (no quarvel-run.txt says what 1 g is in the "
+                "report's units)\n\n";
+  EXPECT_EQ(run.output, " quarvel-random: campaign c.txt, 3 runs\n\n" + runBlock +
+                            " margin of safety = 30 / (1.5 x 3 sigma) - 1\n"
+                            " Miner damage: the sum over the runs, S-N curve N = 1e+20 S^-4 (S the stress amplitude)\n\n"
+                            "  element  governing run       3 sigma     margin   narrow-band     Steinberg        Dirlik"
+                            "  Tovo-Benasciutti  runs\n"
+                            "        1  A                4.9567e+01     -0.597    4.805e-10     5.121e-10     3.225e-10 "
+                            "        3.195e-10      3\n"
+                            "  ... 1 more element in campaign.csv (--top N shows more rows)\n\n"
+                            " wrote out/A.csv\n wrote out/B.csv\n wrote out/C.csv\n wrote out/campaign.csv\n"
+                            " wrote out/report.html\n");
+  EXPECT_EQ(run.written.size(), 5u);  // the outputs alone: nothing in the transfer folder
+  const std::string campaign = run.written["out/campaign.csv"];
+  const std::string runCsv = run.written["out/A.csv"];
+  EXPECT_EQ(run.written["out/B.csv"], runCsv);
+  EXPECT_EQ(campaign.substr(0, campaign.find('\n')),
+            "element,governing_run,three_sigma_stress,margin_of_safety,damage_narrowband,damage_steinberg,"
+            "damage_dirlik,damage_tovo_benasciutti,life_narrowband,life_steinberg,life_dirlik,life_tovo_benasciutti,"
+            "runs");
+
+  args = {"--asd", "navmat", "--duration", "60", "a"};
+  args.insert(args.end(), common.begin(), common.end());
+  run = box.run(args);
+  ASSERT_EQ(run.exitStatus, 0) << run.errors;
+  const std::string& single = run.written["a/random.csv"];
+  EXPECT_EQ(runCsv, single);
+  for (const char* element : {"1", "2"}) {
+    EXPECT_EQ(csvValue(campaign, element, 2), csvValue(single, element, kThreeSigma)) << element;
+    EXPECT_EQ(csvValue(campaign, element, 3), csvValue(single, element, kMargin)) << element;
+    for (std::size_t m = 0; m < 4; ++m) {
+      EXPECT_NEAR(csvValue(campaign, element, 4 + m) / csvValue(single, element, kNarrowBand + m), 3.0, 1e-9);
+      EXPECT_NEAR(csvValue(campaign, element, 8 + m) / csvValue(single, element, kLifeNarrowBand + m), 1.0, 1e-9);
+    }
+    EXPECT_EQ(csvValue(campaign, element, 12), 3.0);
+  }
+}
+
+// Runs of one folder at two levels and of a folder that lacks an element,
+// the folders relative to the campaign file's: the louder run governs, the
+// damages add up over the runs that hold each element, and the element
+// missing from a run gets a partial sum, said once and marked.
+TEST(RandomCampaign, LevelsFoldersAndAnElementMissingFromARun) {
+  RandomSandbox box;
+  const std::string sweep = transferRows({{10.0, 1.0}, {100.0, 50.0}, {1000.0, 2.0}, {2000.0, 1.0}});
+  box.writeFile("a/1_stressHH.dat", sweep);
+  box.writeFile("a/2_stressHH.dat", transferRows({{10.0, 4.0}, {2000.0, 4.0}}));
+  box.writeFile("b/1_stressHH.dat", sweep);
+  box.writeFile("plan/c.txt", "../a navmat 60 +3dB X-qual  # qualification\n\n../a navmat 120 -0dB X-accept\n"
+                              "../b navmat 30\n");
+  RandomRun run = box.run({"--campaign", "plan/c.txt", "--sn", "4,1e20", "--methods", "dirlik", "--output", "o/p"});
+  ASSERT_EQ(run.exitStatus, 0) << run.errors;
+  EXPECT_NE(run.output.find("\n run X-qual: ../a under navmat +3 dB (8.557 Grms), 60 s\n"), std::string::npos);
+  EXPECT_NE(run.output.find("\n run b: ../b under navmat (6.058 Grms), 30 s\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\n\n warning: 1 element is not in every run (2 in 2 of 3): its Miner sums are partial, and "
+                            "unconservative\n\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("  element  governing run       3 sigma        Dirlik  runs\n"
+                            "        1  X-qual           7.8268e+01    1.015e-09      3\n"
+                            "        2  X-qual           5.1344e+01    3.876e-10*     2\n"
+                            "  * a partial Miner sum: the element is not in every run\n"),
+            std::string::npos)
+      << run.output;
+  const std::string& campaign = run.written["o/p/campaign.csv"];
+  EXPECT_EQ(campaign.substr(0, campaign.find('\n')), "element,governing_run,three_sigma_stress,damage_dirlik,life_dirlik,runs");
+  const std::string& qual = run.written["o/p/X-qual.csv"];
+  const std::string& accept = run.written["o/p/X-accept.csv"];
+  const std::string& b = run.written["o/p/b.csv"];
+  EXPECT_NEAR(csvValue(qual, "1", kRms) / csvValue(accept, "1", kRms), std::sqrt(std::pow(10.0, 0.3)), 1e-9);
+  EXPECT_EQ(campaign.substr(campaign.find("\n1,"), 10), "\n1,X-qual,");
+  const std::size_t dirlik = columnOf(qual, "damage_dirlik");
+  for (const char* element : {"1", "2"}) {
+    const double sum = csvValue(qual, element, dirlik) + csvValue(accept, element, dirlik) +
+                       (std::string(element) == "1" ? csvValue(b, element, dirlik) : 0.0);
+    EXPECT_NEAR(csvValue(campaign, element, 3) / sum, 1.0, 1e-9) << element;
+    const double seconds = std::string(element) == "1" ? 210.0 : 180.0;  // the runs that hold it
+    EXPECT_NEAR(csvValue(campaign, element, 4) / (seconds / sum), 1.0, 1e-9) << element;
+  }
+  EXPECT_EQ(csvValue(campaign, "2", 5), 2.0);
+  EXPECT_EQ(run.written.count("a/random.csv") + run.written.count("b/random.csv"), 0u);
+}
+
+// Every fault of a campaign file is named with the file, its line and the
+// cause, exits 2 and writes nothing.
+TEST(RandomCampaign, FaultsOfTheFileAreNamed) {
+  const struct {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"a navmat\n", "c.txt line 1: expected DIR PROFILE SECONDS [LEVEL] [NAME], found 2 words"},
+      {"# axes\n\na navmat 60 +3dB X extra\n", "c.txt line 3: expected DIR PROFILE SECONDS [LEVEL] [NAME], found 6 words"},
+      {"a navmat sixty\n", "c.txt line 1: the duration 'sixty' is not a number of seconds above 0"},
+      {"a navmat -5\n", "c.txt line 1: the duration '-5' is not a number of seconds above 0"},
+      {"a navmat 60 loud X\n", "c.txt line 1: the level 'loud' is not a shift in dB such as +3dB or -1.5dB"},
+      {"a navmat 60 A\na gevs-qual 60 A\n",
+       "c.txt line 2: the run name 'A' is given twice: give each run a NAME of its own"},
+      {"a navmat 60\na gevs-qual 60\n", "c.txt line 2: the run name 'a' is given twice: give each run a NAME of its own"},
+      {"a navmat 60 campaign\n", "c.txt line 1: the run name 'campaign' is taken by campaign.csv"},
+      {"a navmat 60 x/y\n",
+       "c.txt line 1: the run name 'x/y' cannot be a file name: no < > : \" / \\ | ? * or control character"},
+      {"missing navmat 60\n", "c.txt line 1: the folder missing is not there, or not a folder"},
+      {"a navmat 60\na bad.asd 60 B\n",
+       "c.txt line 2: bad.asd line 2: the frequency 10 is not above the previous breakpoint's (line 1)"},
+      {"# nothing yet\n\n", "c.txt: no run in it (a line DIR PROFILE SECONDS [LEVEL] [NAME] each)"},
+  };
+  RandomSandbox box;
+  box.writeFile("a/1_stressHH.dat", unitTransfer());
+  box.writeFile("bad.asd", "20 0.01\n10 0.01\n");
+  for (const auto& c : cases) {
+    box.writeFile("c.txt", c.text);
+    RandomRun run = box.run({"--campaign", "c.txt", "--output", "out"});
+    EXPECT_EQ(run.exitStatus, 2) << c.text;
+    EXPECT_EQ(run.errors, std::string("quarvel-random: ") + c.error + "\n") << c.text;
+    EXPECT_EQ(run.output, "");
+    EXPECT_TRUE(run.written.empty()) << c.text;
+  }
+  RandomRun run = box.run({"--campaign", "nowhere.txt"});
+  EXPECT_EQ(run.exitStatus, 2);
+  EXPECT_EQ(run.errors, "quarvel-random: cannot read the campaign file nowhere.txt\n");
+}
+
 // PNG width and height from the IHDR chunk.
 std::pair<unsigned, unsigned> pngSize(const std::string& png) {
   auto at = [&](std::size_t i) {

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Runs quarvel-random on profiles written as test specifications write them
-(levels, bands, slopes in dB/octave, an overall level, a level shift) and
-compares what it prints and writes with figures worked out here,
-independently of the C++ code: the profile resolved by its own reading of
-the lines, its mean square by quadrature (mpmath).
+(levels, bands, slopes in dB/octave, an overall level, a level shift), on
+durations (the expected peak stress and its margin) and on campaigns (the
+governing run, the Miner sums, the life), and compares what it prints and
+writes with figures worked out here, independently of the C++ code: the
+profile resolved by its own reading of the lines, its moments by quadrature
+(mpmath), the narrow-band damage by quadrature of the Rayleigh density.
 
 usage: specification_check.py QUARVEL_RANDOM
 Exit 0 when every figure agrees, 1 when one does not, 77 (skipped) when
@@ -168,6 +170,128 @@ with tempfile.TemporaryDirectory(prefix="quarvel-spec-") as work:
     close("+3dB: mean square times 10^0.3", shifted ** 2 / base ** 2, 10 ** 0.3, rel=2e-9)
     close("+3dB: against the script's mean square", shifted ** 2,
           mean_square(resolve(TABLES[2][2])) * mp.power(10, mp.mpf("0.3")), rel=2e-9)
+
+
+# --- peaks, margins and campaigns ---------------------------------------------
+
+def moment(points, j, gain=1):
+    """The j-th spectral moment of |H|^2 = gain times the profile."""
+    total = mp.mpf(0)
+    for (a, ga), (b, gb) in zip(points, points[1:]):
+        s = mp.log(gb / ga) / mp.log(mp.mpf(b) / a)
+        total += mp.quad(lambda f: gain * ga * (f / a) ** s * f ** j, [a, b])
+    return total
+
+
+def shifted(points, db):
+    return [(f, g * mp.power(10, mp.mpf(db) / 10)) for f, g in points]
+
+
+def davenport(sigma, nu0, seconds):
+    """The expected largest peak over the duration; None where nu0 T <= e."""
+    crossings = nu0 * seconds
+    if crossings <= mp.e:
+        return None
+    root = mp.sqrt(2 * mp.log(crossings))
+    return sigma * (root + mp.euler / root)
+
+
+def narrowband(sigma, nu0, seconds, k, c):
+    """nu0 T cycles of Rayleigh amplitudes, by quadrature of the density."""
+    rayleigh = lambda s: s / sigma**2 * mp.exp(-s**2 / (2 * sigma**2))
+    return nu0 * seconds / c * mp.quad(lambda s: s**k * rayleigh(s), [0, sigma, 5 * sigma, mp.inf])
+
+
+def response(points, gain):
+    m0, m2 = moment(points, 0, gain), moment(points, 2, gain)
+    return mp.sqrt(m0), mp.sqrt(m2 / m0)
+
+
+def number(text):
+    return None if text == "n/a" else float(text)
+
+
+K, C = 4, mp.mpf("1e20")
+with tempfile.TemporaryDirectory(prefix="quarvel-campaign-") as work:
+    def folder(name, gains):
+        os.mkdir(os.path.join(work, name))
+        for element, gain in gains.items():
+            with open(os.path.join(work, name, f"{element}_stressHH.dat"), "w", newline="") as f:
+                f.write(row(10.0, gain) + row(3000.0, gain))
+
+    folder("a", {1: 1.0, 2: 4.0})
+    folder("b", {1: 1.0})
+    accept = BUILT_IN["gevs-accept"]
+    navmat = BUILT_IN["navmat"]
+
+    # The expected peak and the margins with a factor of safety.
+    for seconds in ("60", "0.0001"):
+        status, out, err = run(os.path.join(work, "a"), "--asd", "gevs-accept", "--duration", seconds,
+                               "--allowable", "100", "--fs", "1.4")
+        check(f"peak over {seconds} s: runs", status == 0, "" if status == 0 else err.strip())
+        rows = {r["element"]: r for r in csv_rows(os.path.join(work, "a", "random.csv"))}
+        for element, gain in ((1, 1), (2, 4)):
+            sigma, nu0 = response(accept, gain)
+            got = rows[str(element)]
+            close(f"margin of element {element}", float(got["margin_of_safety"]), 100 / (mp.mpf("1.4") * 3 * sigma) - 1,
+                  rel=1e-9)
+            peak = davenport(sigma, nu0, mp.mpf(seconds))
+            if peak is None:
+                check(f"peak over {seconds} s of element {element}: n/a",
+                      got["peak_stress"] == "n/a" and got["peak_margin_of_safety"] == "n/a", str(got))
+                continue
+            close(f"peak over {seconds} s of element {element}", number(got["peak_stress"]), peak, rel=1e-9)
+            close(f"peak margin of element {element}", number(got["peak_margin_of_safety"]),
+                  100 / (mp.mpf("1.4") * peak) - 1, rel=1e-9)
+
+    def campaign(name, text, *options):
+        with open(os.path.join(work, name), "w") as f:
+            f.write(text)
+        status, out, err = run(work, "--campaign", name, "--sn", f"{K},{C}", "--methods", "narrowband",
+                               "--output", name + ".out", *options)
+        check(f"campaign {name}: runs", status == 0, "" if status == 0 else err.strip())
+        rows = {r["element"]: r for r in csv_rows(os.path.join(work, name + ".out", "campaign.csv"))}
+        return rows, out
+
+    # Known answer: three identical runs are three times one run's damage.
+    rows, _ = campaign("three.txt", "a gevs-accept 60 A\na gevs-accept 60 B\na gevs-accept 60 C\n")
+    single = {r["element"]: r for r in csv_rows(os.path.join(work, "three.txt.out", "A.csv"))}
+    for element, gain in ((1, 1), (2, 4)):
+        got = rows[str(element)]
+        close(f"three runs: element {element} damage is three times one run's", float(got["damage_narrowband"]),
+              3 * float(single[str(element)]["damage_narrowband"]), rel=1e-9)
+        sigma, nu0 = response(accept, gain)
+        close(f"three runs: element {element} damage", float(got["damage_narrowband"]),
+              3 * narrowband(sigma, nu0, 60, K, C), rel=1e-9)
+        close(f"three runs: element {element} life", float(got["life_narrowband"]),
+              180 / (3 * narrowband(sigma, nu0, 60, K, C)), rel=1e-9)
+
+    # Levels, durations, profiles and an element missing from a run.
+    plan = [("A", accept, 0, 60, {1: 1, 2: 4}), ("A-qual", shifted(accept, 3), 3, 120, {1: 1, 2: 4}),
+            ("B", navmat, 0, 30, {1: 1})]
+    rows, out = campaign("plan.txt", "a gevs-accept 60 A\na gevs-accept 120 +3dB A-qual\nb navmat 30 B\n",
+                         "--allowable", "100", "--fs", "1.25")
+    for element in (1, 2):
+        damage, seconds, runs, worst = mp.mpf(0), 0, 0, None
+        for name, points, db, duration, gains in plan:
+            if element not in gains:
+                continue
+            sigma, nu0 = response(points, gains[element])
+            damage += narrowband(sigma, nu0, duration, K, C)
+            seconds += duration
+            runs += 1
+            if worst is None or 3 * sigma > worst[1]:
+                worst = (name, 3 * sigma)
+        got = rows[str(element)]
+        check(f"campaign: element {element} governed by {worst[0]}", got["governing_run"] == worst[0], str(got))
+        close(f"campaign: element {element} 3 sigma", float(got["three_sigma_stress"]), worst[1], rel=1e-9)
+        close(f"campaign: element {element} margin", float(got["margin_of_safety"]),
+              100 / (mp.mpf("1.25") * worst[1]) - 1, rel=1e-9)
+        close(f"campaign: element {element} Miner sum", float(got["damage_narrowband"]), damage, rel=1e-9)
+        close(f"campaign: element {element} life", float(got["life_narrowband"]), seconds / damage, rel=1e-9)
+        check(f"campaign: element {element} in {runs} runs", got["runs"] == str(runs), got["runs"])
+    said = out.count("warning: 1 element is not in every run") == 1
+    check("campaign: the element missing from a run is said once", said, "" if said else out)
 
 print(f"{len(failures)} failed" if failures else "all figures agree")
 sys.exit(1 if failures else 0)
