@@ -147,6 +147,7 @@ table { border-collapse: collapse; font-size: 0.9em; }
 table.facts th { text-align: left; font-weight: normal; color: #555; padding: 0.1em 1em 0.1em 0; vertical-align: top; }
 table.facts td { white-space: pre-wrap; }
 table.elements th, table.elements td { border: 1px solid #ddd; padding: 0.2em 0.6em; text-align: right; }
+table.elements td { white-space: nowrap; }
 table.elements th { background: #f3f3f3; cursor: pointer; user-select: none; position: sticky; top: 0; }
 table.elements th[data-dir="desc"]::after { content: " \25BC"; }
 table.elements th[data-dir="asc"]::after { content: " \25B2"; }

@@ -78,7 +78,9 @@ TEST(HtmlReport, PageHoldsTablesChartsAndDataAsText) {
   run.tableNote = "Worst first.";
   run.elements = {"7", "-3"};
   run.elementIds = {7, -3};
-  run.columns = {{"RMS stress", "%.4e", {2.0, 1.0}}, {"margin", "%.3f", {INFINITY, NAN}}};
+  run.columns = {{"RMS stress", "%.4e", {2.0, 1.0}},
+                 {"margin", "%.3f", {INFINITY, NAN}},
+                 {"governing run", "%.0f", {1.0, 0.0}, {"<Y>", "X"}}};  // shown by name, sorted by number
   run.charts = {{"Transfer </script>", "value", {{"</script><img src=x onerror=alert(1)>", 3, false, {1, 2}, {1, 0}}}}};
   const std::string page = reportHtml("title <i>", {run});
   EXPECT_EQ(page.rfind("<!DOCTYPE html>\n", 0), 0u);
@@ -87,7 +89,7 @@ TEST(HtmlReport, PageHoldsTablesChartsAndDataAsText) {
   EXPECT_NE(page.find("<td>p\n&lt;/script&gt;&lt;script&gt;alert(1)&lt;/script&gt;</td>"), std::string::npos);
   EXPECT_NE(page.find("<li>skipped x&amp;y_stressHH.dat</li>"), std::string::npos);
   EXPECT_NE(page.find("<tr data-i=\"0\"><td data-v=\"7\">7</td><td data-v=\"2\">2.0000e+00</td>"
-                      "<td data-v=\"Infinity\">inf</td></tr>"),
+                      "<td data-v=\"Infinity\">inf</td><td data-v=\"1\">&lt;Y&gt;</td></tr>"),
             std::string::npos);
   EXPECT_NE(page.find("<td data-v=\"NaN\">nan</td>"), std::string::npos);
   EXPECT_NE(page.find("<div class=\"plot\" id=\"chart-1-1\"></div>"), std::string::npos);

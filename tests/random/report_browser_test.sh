@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # report.html in a real browser: headless Chromium loads the report of the
 # bundled example, of a run whose folder and profile names carry markup and
-# line feeds, and of 300 elements with 4,000-point sweeps. Each must draw
+# line feeds, of a campaign of three runs (its table and a section per run,
+# the run record's facts) and of 300 elements with 4,000-point sweeps. Each must draw
 # every chart with no script error, and its in-page self-check (the page
 # opened with ?selfcheck sorts every column both ways) must pass; the page
 # writes both into its summary element, read here from the DOM after its
-# scripts ran. Writes a screenshot of the example's report into OUT and
-# prints the large report's size and opening time.
+# scripts ran. Writes screenshots of the example's report and of the
+# campaign's into OUT and prints the large report's size and opening time.
 #
 # usage: report_browser_test.sh QUARVEL_RANDOM TRANSFER_FILES_DIR PROFILE OUT
 # Exits 0 when every check passes, 1 on a failure, 77 when Chromium is not
@@ -119,6 +120,44 @@ check_page 4 4
 check "nothing ran: no mark on the page" lacks "$dom" 'data-pwned="yes"'
 check "no element made from a name" lacks "$dom" "<img src=x"
 check "the names shown as text" has "$dom" "&lt;img src=x onerror="
+
+# --- a campaign: three runs, one folder with a run record, one element short ---
+
+current="campaign"
+d="$work/campaign"
+mkdir -p "$d/x" "$d/y"
+cp -- "$fixtures"/*_stressHH.dat "$d/x"/
+cp -- "$fixtures"/*_stressHH.dat "$d/y"/
+rm -- "$(ls "$d"/y/*_stressHH.dat | tail -n 1)"  # the last element is missing from run Y
+kept=$(ls "$d"/y/*_stressHH.dat | wc -l)
+{
+    printf 'quarvel_version = 1.0\nreport = /data/<b>plate</b>.rpt\naxis = 2\nreference_node = 7\ngravity = 9806.65\n'
+    printf 'stress_column = 8\nform = magnitude-phase\ntransfer_files = %s\n' "$kept"
+    for file in "$d"/y/*_stressHH.dat; do
+        printf 'transfer_file = %s %s\n' "$(basename "$file")" "$(grep -c . "$file")"
+    done
+} > "$d/y/quarvel-run.txt"
+cp -- "$profile" "$d/profile.asd"
+printf '# two levels along X, one along Y\nx profile.asd 60 X\nx profile.asd 120 +3dB X-qual\ny profile.asd 60 Y\n' \
+    > "$d/campaign.txt"
+(cd "$d" && PATH=/nonexistent "$random" --campaign campaign.txt --output results --allowable 5e6 --fs 1.25 \
+    --sn 6,1e44 --stress-unit MPa > console.txt)
+check "quarvel-random ran" [ $? -eq 0 ]
+rows=$(ls "$d"/x/*_stressHH.dat | wc -l)
+load "$d/results/report.html"
+check_page 12 "$rows"
+check "a table per run after the campaign's: $summary" \
+    has "$summary" "table 2 rows: $rows"$'\n'"table 3 rows: $rows"$'\n'"table 4 rows: $kept"
+check "four charts per run: $summary" has "$summary" $'series chart-2-1: 1\nseries chart-2-2: 5'
+check "the run sections" has "$dom" "Run X-qual: Random vibration response of the transfer files in x"
+check "the partial sums said" has "$dom" "is not in every run"
+check "the run record's facts, escaped" has "$dom" "<td>/data/&lt;b&gt;plate&lt;/b&gt;.rpt</td>"
+check "the axis from the run record" has "$dom" "<tr><th>axis</th><td>Y</td></tr>"
+check "the stress unit in the charts" has "$dom" "MPa"
+"$browser" --headless --no-sandbox --disable-gpu --user-data-dir="$work/shot-campaign" --hide-scrollbars \
+    --window-size=1400,2200 --virtual-time-budget=30000 --screenshot="$out/campaign-report.png" \
+    "$(file_url "$d/results/report.html")" > /dev/null 2>&1
+check "screenshot of the campaign written" [ -s "$out/campaign-report.png" ]
 
 # --- 300 elements, 4000-point sweeps ------------------------------------------
 
