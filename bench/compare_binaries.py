@@ -13,15 +13,18 @@ files in build/compare/. Defaults: OLD is main, NEW is build/release/quarvel
 
 The reports: the example with several answers and both answer forms, its
 CR LF copy, the fuzz corpus and its regressions (each input split as the
-fuzz target splits it), reports of the benchmark generator's two shapes in
-a few sizes and seeds and their CR LF copies, the hostile reports of
+fuzz target splits it), reports of the benchmark generator's shapes in a
+few sizes, seeds and field layouts and their CR LF copies, the hostile reports of
 bench/hostile_inputs.sh, and the failure paths (missing report, a folder, a
 read that fails, answers that are not valid, transfer files that cannot be
 written).
 
 Settings come from the environment:
   HOSTILE=0         leave out the hostile reports (large; made once, cached)
-  SHAPES="250x300x3 1000x300x3 250x300x1"   generated reports, NODESxELEMENTSxMiB
+  SHAPES="250x300x3 1000x300x3 250x300x1 ..."   generated reports,
+                    NODESxELEMENTSxMiB[:LAYOUT], LAYOUT as bench/run_bench.sh
+                    has it (solver, stress14, narrow, or sW.D and rW.D
+                    joined by +)
   SEEDS="1 2"       generator seeds
   TIMEOUT=300       seconds a run may take
 
@@ -41,6 +44,21 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 WORK = os.path.join(ROOT, "build", "compare")
 TIMEOUT = int(os.environ.get("TIMEOUT", "300"))
 REPORT_TIME = 1765000000 * 10**9  # the modification time every copied report is given, in nanoseconds
+
+
+# The generated reports: both model shapes in the solver's fields, and the
+# stress lines and node records in other field widths and mantissas.
+DEFAULT_SHAPES = ("250x300x3 1000x300x3 250x300x1 250x300x2:stress14 814x332x3:narrow "
+                  "60x40x1:s12.3+r18.8 60x40x1:s18.8+r12.4 60x40x1:s16.5+r13.5 60x40x1:s17.3+r15.8")
+
+
+def layout_options(layout):
+    """The generator's options for a shape's LAYOUT word."""
+    layout = {"": "", "solver": "", "stress14": "s14.4", "narrow": "s14.4+r14.4"}.get(layout, layout)
+    options = []
+    for word in filter(None, layout.split("+")):
+        options += ["--stress-fields" if word[0] == "s" else "--record-fields", word[1:]]
+    return options
 
 
 def die(message):
@@ -138,13 +156,15 @@ def cases():
                        report_bytes=report)
 
     make = generator()
-    for shape in os.environ.get("SHAPES", "250x300x3 1000x300x3 250x300x1").split():
-        nodes, elements, megabytes = shape.split("x")
+    for shape in os.environ.get("SHAPES", DEFAULT_SHAPES).split():
+        size, _, layout = shape.partition(":")
+        nodes, elements, megabytes = size.split("x")
         for seed in os.environ.get("SEEDS", "1 2").split():
             path = os.path.join(WORK, "gen-%s-seed%s.rpt" % (shape, seed))
             if not os.path.exists(path) or os.path.getmtime(path) < os.path.getmtime(make):
                 subprocess.run([make, "--output", path + ".tmp", "--megabytes", megabytes, "--seed", seed,
-                                "--nodes", nodes, "--elements", elements], check=True, stdout=subprocess.DEVNULL)
+                                "--nodes", nodes, "--elements", elements] + layout_options(layout),
+                               check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 os.replace(path + ".tmp", path)
             for copy in (path, crlf_copy(path)):
                 for answers in ("3 1", "1 7"):

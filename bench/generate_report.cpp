@@ -10,10 +10,18 @@
 //
 //   generate_report [--output FILE] [--megabytes M] [--seed N] [--nodes N]
 //                   [--elements N] [--crlf] [--magnitude-phase]
+//                   [--stress-fields W.D] [--record-fields W.D]
 //
 // Complex values are printed as real and imaginary parts, or with
 // --magnitude-phase as magnitudes and phase angles in degrees: the same
 // model either way.
+//
+// Reals stand in fixed-width fields, by default 15 characters with six
+// digits after the point ("%15.6E"), as the solver prints node records and
+// bar stresses. --stress-fields 14.4 prints the stress lines as solvers
+// print element stresses of large models: four-digit mantissas in fields
+// of 14, the identifier in ten characters and the second line indented to
+// the first value; --record-fields does the same for the node records.
 
 #include <algorithm>
 #include <array>
@@ -65,9 +73,18 @@ constexpr int kStressValues = 8; // END-A S1..S4, AXIAL, END-B S1..S3
 constexpr int kModes = 8;
 constexpr int kFirstElementId = 101;
 constexpr int kNodeCode = 1;
-constexpr std::size_t kNumberWidth = 15;        // one space and "%14.6E"
 constexpr std::size_t kNodeLead = 21;           // "   %10d %7d"
-constexpr std::size_t kElementLead = 11;        // "   %8d"
+constexpr std::size_t kElementLead = 11;        // "   %8d", before the default fields
+constexpr std::size_t kOtherElementLead = 10;   // "%10d", before fields of another shape
+
+// A fixed-width field: printf("%*.*E", width, digits), always with a blank
+// before the number.
+struct FieldShape {
+    std::size_t width;
+    int digits;
+    bool operator==(const FieldShape&) const = default;
+};
+constexpr FieldShape kDefaultField{15, 6};
 constexpr double kSweepSpanHz = 2000.0;         // aimed-for last frequency
 
 // ---------------------------------------------------------------------------
@@ -163,61 +180,56 @@ double scale_by_power_of_ten(double value, int shift) {
                       : value / kExactPowers[static_cast<std::size_t>(-shift)];
 }
 
-// Writes `value` exactly as printf("%14.6E") would: 14 characters, right
-// aligned.
-// Magnitudes are kept below 1e100 and those under 1e-99 print as zero, so
-// the exponent always has two digits.
-void put_e14(char* out, double value) {
+// Writes `value` exactly as printf("%*.*E", width, digits) would: `width`
+// characters, right aligned; the caller's widths leave room for the
+// number. Magnitudes are kept below 1e99 and those under 1e-99 print as
+// zero, so the exponent always has two digits.
+void put_real(char* out, std::size_t width, int digits, double value) {
     const bool negative = std::signbit(value);
     double magnitude = std::fabs(value);
     if (!(magnitude < 1e99)) magnitude = 9.999999e98;
+    const double lowest = kExactPowers[static_cast<std::size_t>(digits)];  // the smallest mantissa, 10^digits
 
-    std::uint64_t mantissa = 0; // seven digits, 1000000..9999999
+    std::uint64_t mantissa = 0; // digits + 1 digits
     int exponent = 0;
     if (magnitude >= 1e-99) {
         exponent = static_cast<int>(std::floor(std::log10(magnitude)));
-        double scaled = scale_by_power_of_ten(magnitude, 6 - exponent);
-        if (scaled < 999999.5) { // log10 rounded up just below a power of ten
+        double scaled = scale_by_power_of_ten(magnitude, digits - exponent);
+        if (scaled < lowest - 0.5) { // log10 rounded up just below a power of ten
             --exponent;
-            scaled = scale_by_power_of_ten(magnitude, 6 - exponent);
+            scaled = scale_by_power_of_ten(magnitude, digits - exponent);
         }
         // Scaling may be off by an ulp or two, which only matters when the
-        // eighth digit is a 5 and nothing follows; leave those to printf.
+        // digit after the last is a 5 and nothing follows; leave those to
+        // printf.
         if (std::fabs(scaled - std::floor(scaled) - 0.5) < 1e-6) {
-            char exact[32];
-            std::snprintf(exact, sizeof exact, "%14.6E", value);
-            std::memcpy(out, exact, 14);
+            char exact[64];
+            std::snprintf(exact, sizeof exact, "%*.*E", static_cast<int>(width), digits, value);
+            std::memcpy(out, exact, width);
             return;
         }
         mantissa = static_cast<std::uint64_t>(std::llround(scaled));
-        if (mantissa >= 10000000) { // rounded up to the next power of ten
+        if (static_cast<double>(mantissa) >= 10.0 * lowest) { // rounded up to the next power of ten
             mantissa /= 10;
             ++exponent;
         }
     }
 
-    char digits[7];
-    for (int i = 6; i >= 0; --i) {
-        digits[i] = static_cast<char>('0' + mantissa % 10);
+    const std::size_t length = static_cast<std::size_t>(digits) + 6; // d.ddddE+dd
+    char* p = out + width - length;
+    std::memset(out, ' ', width - length);
+    if (negative) p[-1] = '-';
+    for (int i = digits + 1; i >= 2; --i) {
+        p[i] = static_cast<char>('0' + mantissa % 10);
         mantissa /= 10;
     }
+    p[0] = static_cast<char>('0' + mantissa);
+    p[1] = '.';
     const unsigned exponent_digits = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
-
-    out[0] = ' ';
-    out[1] = negative ? '-' : ' ';
-    out[2] = digits[0];
-    out[3] = '.';
-    std::memcpy(out + 4, digits + 1, 6);
-    out[10] = 'E';
-    out[11] = exponent < 0 ? '-' : '+';
-    out[12] = static_cast<char>('0' + exponent_digits / 10);
-    out[13] = static_cast<char>('0' + exponent_digits % 10);
-}
-
-// One column of a record: a separating space and the value in "%14.6E".
-void put_field(char* out, double value) {
-    out[0] = ' ';
-    put_e14(out + 1, value);
+    p[length - 4] = 'E';
+    p[length - 3] = exponent < 0 ? '-' : '+';
+    p[length - 2] = static_cast<char>('0' + exponent_digits / 10);
+    p[length - 1] = static_cast<char>('0' + exponent_digits % 10);
 }
 
 // Writes `value` right-aligned in `width` characters, like printf("%*d").
@@ -361,21 +373,52 @@ struct Layout {
     int elements;
     bool crlf;
     bool magnitude_phase;
+    FieldShape record = kDefaultField; // the node records' reals
+    FieldShape stress = kDefaultField; // the stress lines' reals
+
+    std::size_t element_lead() const { return stress == kDefaultField ? kElementLead : kOtherElementLead; }
+    std::size_t record_length() const { return kNodeLead + kDofs * record.width; }
+    std::size_t stress_length() const { return element_lead() + kStressValues * stress.width; }
 };
 
 std::string_view form_line(const Layout& layout) { return layout.magnitude_phase ? kMagnitudePhase : kRealImaginary; }
 
-// The two printed numbers of a complex value in the block's form.
-void put_complex(char* first, char* second, Complex value, const Layout& layout) {
+// The two printed numbers of a complex value in the block's form, each in
+// a field of `shape`.
+void put_complex(char* first, char* second, Complex value, const Layout& layout, FieldShape shape) {
     if (!layout.magnitude_phase) {
-        put_field(first, value.real());
-        put_field(second, value.imag());
+        put_real(first, shape.width, shape.digits, value.real());
+        put_real(second, shape.width, shape.digits, value.imag());
         return;
     }
     double phase = std::arg(value) * (180.0 / 3.14159265358979323846);
     if (phase < 0.0) phase += 360.0;
-    put_field(first, std::abs(value));
-    put_field(second, phase);
+    put_real(first, shape.width, shape.digits, std::abs(value));
+    put_real(second, shape.width, shape.digits, phase);
+}
+
+// The column heading over fields of another shape than the default: the
+// lead's heading, then each label right-aligned in its field.
+std::string column_heading(std::string_view lead_heading, std::size_t lead, std::size_t width,
+                           const std::vector<std::string_view>& labels) {
+    std::string heading(lead + labels.size() * width, ' ');
+    heading.replace(0, lead_heading.size(), lead_heading);
+    for (std::size_t k = 0; k < labels.size(); ++k)
+        heading.replace(lead + (k + 1) * width - labels[k].size(), labels[k].size(), labels[k]);
+    return heading;
+}
+
+std::string acceleration_columns(const Layout& layout) {
+    if (layout.record == kDefaultField) return std::string(kAccelerationColumns);
+    return column_heading("      POINT ID.   CODE", kNodeLead, layout.record.width,
+                          {"T1", "T2", "T3", "R1", "R2", "R3"});
+}
+
+std::string stress_columns(const Layout& layout) {
+    if (layout.stress == kDefaultField) return std::string(kStressColumns);
+    return column_heading("   ELEMENT", kOtherElementLead, layout.stress.width,
+                          {"END-A S1", "END-A S2", "END-A S3", "END-A S4", "AXIAL", "END-B S1", "END-B S2",
+                           "END-B S3"});
 }
 
 std::size_t page_width(std::uint64_t pages) { return std::max<std::size_t>(5, decimal_width(pages)); }
@@ -389,7 +432,7 @@ void write_page_top(Writer& out, std::uint64_t page, std::size_t width, double f
     out.line(kBlank);
     out.text(kFrequencyLead);
     char* f = out.reserve(14);
-    put_e14(f, frequency);
+    put_real(f, 14, 6, frequency);
     out.commit(14);
     out.end_line();
     out.line(kBlank);
@@ -401,11 +444,12 @@ void write_acceleration_block(Writer& out, const Model& model, Noise& noise, con
     out.line(kAccelerationHeader);
     out.line(form_line(layout));
     out.line(kBlank);
-    out.line(kAccelerationColumns);
+    out.line(acceleration_columns(layout));
     out.line(kBlank);
 
     const std::array<Complex, kModes> h = modal_response(model, frequency);
-    const std::size_t line_length = kNodeLead + kDofs * kNumberWidth;
+    const std::size_t line_length = layout.record_length();
+    const std::size_t field = layout.record.width;
     for (int node = 1; node <= layout.nodes; ++node) {
         std::array<Complex, kDofs> value{};
         const double* share = &model.participation[static_cast<std::size_t>(node - 1) * kDofs * kModes];
@@ -426,7 +470,7 @@ void write_acceleration_block(Writer& out, const Model& model, Noise& noise, con
         p[13] = ' ';
         put_int(p + 14, 7, kNodeCode);
         for (std::size_t d = 0; d < kDofs; ++d)
-            put_complex(p + kNodeLead + d * kNumberWidth, q + kNodeLead + d * kNumberWidth, value[d], layout);
+            put_complex(p + kNodeLead + d * field, q + kNodeLead + d * field, value[d], layout, layout.record);
     }
     out.line(kBlank);
 }
@@ -437,16 +481,17 @@ void write_stress_block(Writer& out, const Model& model, Noise& noise, const Lay
     out.line(kStressHeader);
     out.line(form_line(layout));
     out.line(kBlank);
-    out.line(kStressColumns);
+    out.line(stress_columns(layout));
     out.line(kStressIdColumn);
 
     const std::array<Complex, kModes> h = modal_response(model, frequency);
-    const std::size_t line_length = kElementLead + kStressValues * kNumberWidth;
+    const std::size_t line_length = layout.stress_length();
+    const std::size_t lead = layout.element_lead();
+    const std::size_t field = layout.stress.width;
     for (int e = 0; e < layout.elements; ++e) {
         const std::size_t base = static_cast<std::size_t>(e) * kStressValues;
-        const auto [p, q] = out.line_pair(line_length, kElementLead);
-        std::memcpy(p, "   ", 3);
-        put_int(p + 3, 8, static_cast<std::uint64_t>(kFirstElementId + e));
+        const auto [p, q] = out.line_pair(line_length, lead);
+        put_int(p, lead, static_cast<std::uint64_t>(kFirstElementId + e)); // blanks, then the digits
         for (std::size_t v = 0; v < kStressValues; ++v) {
             const double* share = &model.stress_participation[(base + v) * kModes];
             Complex sum(1.0, 0.0);
@@ -455,8 +500,8 @@ void write_stress_block(Writer& out, const Model& model, Noise& noise, const Lay
             // One statement per draw, as above.
             const double real = s * sum.real() * (1.0 + 2e-3 * noise.jitter());
             const double imaginary = s * sum.imag() * (1.0 + 2e-3 * noise.jitter());
-            put_complex(p + kElementLead + v * kNumberWidth, q + kElementLead + v * kNumberWidth,
-                        Complex(real, imaginary), layout);
+            put_complex(p + lead + v * field, q + lead + v * field, Complex(real, imaginary), layout,
+                        layout.stress);
         }
     }
     out.line(kMaximumLine);
@@ -472,12 +517,12 @@ std::uint64_t bytes_per_frequency(const Layout& layout, std::size_t width) {
                               l(kFrequencyLead.size() + 14) + l(kBlank.size());
     const std::uint64_t acceleration =
         top + l(kAccelerationHeader.size()) + l(form_line(layout).size()) + l(kBlank.size()) +
-        l(kAccelerationColumns.size()) + l(kBlank.size()) +
-        2 * static_cast<std::uint64_t>(layout.nodes) * l(kNodeLead + kDofs * kNumberWidth) + l(kBlank.size());
+        l(acceleration_columns(layout).size()) + l(kBlank.size()) +
+        2 * static_cast<std::uint64_t>(layout.nodes) * l(layout.record_length()) + l(kBlank.size());
     const std::uint64_t stress =
         top + l(kStressHeader.size()) + l(form_line(layout).size()) + l(kBlank.size()) +
-        l(kStressColumns.size()) + l(kStressIdColumn.size()) +
-        2 * static_cast<std::uint64_t>(layout.elements) * l(kElementLead + kStressValues * kNumberWidth) +
+        l(stress_columns(layout).size()) + l(kStressIdColumn.size()) +
+        2 * static_cast<std::uint64_t>(layout.elements) * l(layout.stress_length()) +
         l(kMaximumLine.size()) + l(kBlank.size());
     return acceleration + stress;
 }
@@ -505,6 +550,8 @@ struct Options {
     int elements = 300;
     bool crlf = false;
     bool magnitude_phase = false;
+    FieldShape record = kDefaultField;
+    FieldShape stress = kDefaultField;
 };
 
 void usage(std::FILE* to) {
@@ -518,7 +565,10 @@ void usage(std::FILE* to) {
         "  --elements N      bar elements per stress block (default 300)\n"
         "  --crlf            end lines with CR LF\n"
         "  --magnitude-phase complex values as magnitude and phase (default: real and\n"
-        "                    imaginary parts)\n",
+        "                    imaginary parts)\n"
+        "  --stress-fields W.D  stress lines' reals in fields of W characters with D\n"
+        "                    digits after the point (default 15.6; e.g. 14.4)\n"
+        "  --record-fields W.D  the same for the node records' reals\n",
         to);
 }
 
@@ -527,6 +577,19 @@ bool parse_number(std::string_view text, T& value) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     return ec == std::errc() && ptr == end;
+}
+
+// "W.D": a field of W characters, D digits after the point, and room for
+// a blank before the longest number (a sign, D + 6 characters).
+bool parse_field_shape(std::string_view text, FieldShape& shape) {
+    const std::size_t point = text.find('.');
+    if (point == std::string_view::npos) return false;
+    std::size_t width = 0;
+    int digits = 0;
+    if (!parse_number(text.substr(0, point), width) || !parse_number(text.substr(point + 1), digits)) return false;
+    if (digits < 1 || digits > 9 || width > 40 || width < static_cast<std::size_t>(digits) + 8) return false;
+    shape = {width, digits};
+    return true;
 }
 
 bool parse_options(int argc, char** argv, Options& options) {
@@ -548,6 +611,13 @@ bool parse_options(int argc, char** argv, Options& options) {
             options.crlf = true;
         } else if (arg == "--magnitude-phase") {
             options.magnitude_phase = true;
+        } else if (arg == "--stress-fields" || arg == "--record-fields") {
+            FieldShape& shape = arg == "--stress-fields" ? options.stress : options.record;
+            if (!next(value) || !parse_field_shape(value, shape)) {
+                std::fprintf(stderr, "generate_report: bad %s (W.D: 1 <= D <= 9, D + 8 <= W <= 40)\n",
+                             std::string(arg).c_str());
+                return false;
+            }
         } else if (arg == "--output" || arg == "-o") {
             if (!next(value)) return false;
             options.output = std::string(value);
@@ -594,13 +664,15 @@ int main(int argc, char** argv) {
     Options options;
     if (!parse_options(argc, argv, options)) return 2;
 
-    const Layout layout{options.nodes, options.elements, options.crlf, options.magnitude_phase};
+    const Layout layout{options.nodes, options.elements, options.crlf, options.magnitude_phase, options.record,
+                        options.stress};
     const double target = options.megabytes * 1024.0 * 1024.0;
 
     // Two pages per frequency; the page number field widens past 99999. The
     // size is aimed at with LF line ends, so that --crlf gives the same
     // sweep, only with longer lines.
-    const Layout lf_layout{options.nodes, options.elements, false, false};  // the sweep is the same in either form
+    // The sweep is the same in either form.
+    const Layout lf_layout{options.nodes, options.elements, false, false, options.record, options.stress};
     std::uint64_t frequencies = 1;
     for (int pass = 0; pass < 2; ++pass) {
         const std::size_t width = page_width(2 * frequencies);
@@ -648,9 +720,10 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::fprintf(stderr,
                  "generate_report: %llu bytes, %llu frequencies (0 to %g Hz), %d nodes, %d elements, "
-                 "%s line ends, %.2f s\n",
+                 "%s line ends, fields %zu.%d (records) and %zu.%d (stresses), %.2f s\n",
                  static_cast<unsigned long long>(out.written()), static_cast<unsigned long long>(frequencies),
                  static_cast<double>(frequencies - 1) * step, options.nodes, options.elements,
-                 options.crlf ? "CR LF" : "LF", seconds);
+                 options.crlf ? "CR LF" : "LF", options.record.width, options.record.digits, options.stress.width,
+                 options.stress.digits, seconds);
     return 0;
 }
