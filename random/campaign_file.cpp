@@ -3,7 +3,8 @@
 
 #include <cmath>
 #include <filesystem>
-#include <set>
+#include <cctype>
+#include <map>
 
 #include "random/input_profile.h"
 #include "random/text_input.h"
@@ -50,7 +51,7 @@ std::string folderRunName(const std::string& folder) {
 
 CampaignReading parseCampaign(std::string_view text, const std::string& name, const std::string& base) {
   CampaignReading reading;
-  std::set<std::string> names;
+  std::map<std::string, std::string> names;  // each name in lower case, and as written
   std::size_t lineNumber = 0;
   auto fail = [&](const std::string& what) {
     reading.runs.clear();
@@ -92,8 +93,13 @@ CampaignReading parseCampaign(std::string_view text, const std::string& name, co
     run.name = words.size() > next ? std::string(words[next]) : folderRunName(run.folder);
     if (std::string fault = nameFault(run.name); !fault.empty())
       return fail(fault + (words.size() > next ? "" : " (it is the folder's name: give the run a NAME)"));
-    if (!names.insert(run.name).second)
-      return fail("the run name '" + run.name + "' is given twice: give each run a NAME of its own");
+    std::string folded = run.name;  // NAME.csv: names that differ in case only are one file on many systems
+    for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (const auto [at, added] = names.emplace(folded, run.name); !added)
+      return fail(at->second == run.name
+                      ? "the run name '" + run.name + "' is given twice: give each run a NAME of its own"
+                      : "the run names '" + at->second + "' and '" + run.name +
+                            "' differ in case only, and name one file on many systems: give each run a NAME of its own");
     std::error_code ec;
     if (!fs::is_directory(pathOf(run.folder), ec)) return fail("the folder " + run.directory + " is not there, or not a folder");
     reading.runs.push_back(std::move(run));

@@ -8,8 +8,8 @@
 // optional run name ("X-qual"; else the folder's name). '#' starts a
 // comment that runs to the end of the line; blank lines are allowed; lines
 // may end in LF or CR LF. Relative folders and profile files are relative
-// to the campaign file's folder. Run names are unique and name a file of
-// their own, NAME.csv, beside campaign.csv.
+// to the campaign file's folder. Run names are unique, also when case is
+// ignored, and name a file of their own, NAME.csv, beside campaign.csv.
 #pragma once
 
 #include <cstddef>

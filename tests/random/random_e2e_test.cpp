@@ -717,6 +717,9 @@ TEST(RandomCampaign, FaultsOfTheFileAreNamed) {
       {"a navmat 60 A\na gevs-qual 60 A\n",
        "c.txt line 2: the run name 'A' is given twice: give each run a NAME of its own"},
       {"a navmat 60\na gevs-qual 60\n", "c.txt line 2: the run name 'a' is given twice: give each run a NAME of its own"},
+      {"a navmat 60 Z-qual\na gevs-qual 60 z-QUAL\n",
+       "c.txt line 2: the run names 'Z-qual' and 'z-QUAL' differ in case only, and name one file on many systems: give "
+       "each run a NAME of its own"},
       {"a navmat 60 campaign\n", "c.txt line 1: the run name 'campaign' is taken by campaign.csv"},
       {"a navmat 60 x/y\n",
        "c.txt line 1: the run name 'x/y' cannot be a file name: no < > : \" / \\ | ? * or control character"},
