@@ -23,7 +23,8 @@ bool isOption(std::string_view argument) { return argument.size() > 1 && argumen
 }  // namespace
 
 const char* usageLine() {
-  return "usage: quarvel [-o DIR] [-q] [--stress-column K] [--gravity G] [REPORT AXIS NODE] | -h | --help | --version";
+  return "usage: quarvel [-o DIR] [-q] [--stress-column K] [--gravity G] [--subcase N] [REPORT AXIS NODE] | -h | "
+         "--help | --version";
 }
 
 CommandLine parseCommandLine(std::span<const char* const> arguments) {
@@ -66,16 +67,19 @@ CommandLine parseCommandLine(std::span<const char* const> arguments) {
       line.outputFolder = std::string(*value);
       continue;
     }
-    // The options of the report's layout and unit.
-    const bool column = name == "--stress-column";
-    if (column || name == "--gravity") {
-      const char* expected = column ? "a column from 2 to 9" : "in, ft, mm, m or a positive number";
+    // The options of the report's layout, unit and subcase.
+    const bool column = name == "--stress-column", subcase = name == "--subcase";
+    if (column || subcase || name == "--gravity") {
+      const char* expected = column    ? "a column from 2 to 9"
+                             : subcase ? "a positive integer"
+                                       : "in, ft, mm, m or a positive number";
       if (!value) {
         if (i + 1 == arguments.size()) return usageError(std::string(name) + " needs a value: " + expected);
         value = arguments[++i];
       }
       bool valid = false;
       if (column) valid = (line.stressColumn = stressColumnOption(*value)).has_value();
+      else if (subcase) valid = (line.subcase = subcaseOption(*value)).has_value();
       else valid = (line.gravity = gravityOption(*value)).has_value();
       if (!valid)
         return usageError(std::string(name) + " \"" + std::string(*value) + "\" is not valid: expected " + expected);

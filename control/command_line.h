@@ -1,15 +1,16 @@
 // quarvel's command line: options first, then either the three answers
 // REPORT AXIS NODE or nothing (the answers are then read on standard input).
 //
-//   quarvel [-o DIR] [-q] [--stress-column K] [--gravity G] [--] [REPORT AXIS NODE]
+//   quarvel [-o DIR] [-q] [--stress-column K] [--gravity G] [--subcase N] [--] [REPORT AXIS NODE]
 //   quarvel -h | --help | --version
 //
 // A value option also takes the form --option=VALUE; a later
-// --stress-column or --gravity replaces an earlier one. The first argument
+// --stress-column, --gravity or --subcase replaces an earlier one. The first argument
 // that is not an option ends the options, so a negative NODE is an answer;
 // "--" ends them before a REPORT whose name begins with '-'.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,7 +27,7 @@ struct CommandLine {
   bool quiet = false;                       // --quiet: no dialogue on standard output
   std::optional<int> stressColumn;          // --stress-column: the stress token of a pair's first line
   std::optional<double> gravity;            // --gravity: the report's acceleration unit per g
-  // The place for an option that chooses among the report's subcases.
+  std::optional<std::int32_t> subcase;      // --subcase: the one subcase whose blocks are read
 };
 
 // `arguments` are those after the program name.

@@ -18,6 +18,7 @@
 #include "readers/element_list.h"
 #include "readers/node_record.h"
 #include "readers/stress_collection.h"
+#include "readers/subcase.h"
 
 namespace quarvel {
 
@@ -27,6 +28,21 @@ ListingMode listingMode = ListingMode::AlongTheMainScan;
 ListingWay lastListingWay = ListingWay::SeparatePasses;
 
 enum class ScanEnd { StressHeader, StopMarker, EndOfReport };
+
+// A stress header of another subcase, which the scan passes as an ordinary
+// line. The listing's search, where it reads this line, passes it too when
+// it has the same frequency line in slot 1: when the header and the three
+// lines before it were read one after the other through the window and the
+// frequency line begins where the search begins or after (as at the header
+// where the listing is made, listingWouldEndHere()). A header line wholly
+// before the search's start is none of the search's business.
+void notePassedStressHeader(ScanWitness& witness) {
+  if (reportOffset() <= witness.listingStart) return;  // the line ends before the search begins
+  if (witness.advancesInRow >= kWindowSlots &&
+      witness.lineStarts[(lineCounter - 2) % kWindowSlots] >= witness.listingStart)
+    return;
+  ++witness.headersPassedUnshared;
+}
 
 // The main scan up to the first stress header, which it leaves in the
 // newest slot.
@@ -42,8 +58,17 @@ ScanEnd scanAccelerationPart() {
       ++witness.advancesInRow;
       witness.lineStarts[lineCounter % kWindowSlots] = lineStart;
     }
-    if (containsMarker(line, kAccelerationHeader)) {
-      if (witness.watching && lineCounter < 2) witness.usedAnEarlierPass = true;  // slot 1 predates the scan
+    const bool accelerationHeader = containsMarker(line, kAccelerationHeader);
+    const bool stressHeader = containsMarker(line, kStressHeader);
+    if (!accelerationHeader && !stressHeader) continue;
+    noteSubcaseOfHeader();
+    // A header's subcase and frequency are read from slot 1, which holds a
+    // line an earlier pass left there until the scan has read two.
+    if (witness.watching && lineCounter < 2 && (accelerationHeader || subcaseChosen))
+      witness.usedAnEarlierPass = true;
+    // Slot 1 is the same for both tests: a block's reader reads into slot 0.
+    const bool taken = headerOfChosenSubcase();
+    if (accelerationHeader && taken) {
       readAccelerationBlock();
       if (witness.watching) {
         // Its frequency is T7: left by an earlier pass unless a parse of
@@ -52,7 +77,10 @@ ScanEnd scanAccelerationPart() {
         witness.advancesInRow = 0;  // the block's title lines and records were read otherwise
       }
     }
-    if (containsMarker(line, kStressHeader)) return ScanEnd::StressHeader;
+    if (stressHeader) {
+      if (taken) return ScanEnd::StressHeader;
+      if (witness.watching) notePassedStressHeader(witness);
+    }
   }
 }
 
@@ -109,7 +137,7 @@ bool listingWouldEndHere(const ScanWitness& witness) {
   assert(lineCounter >= 3 && "four lines advanced in a row: the ring holds the frequency line's start");
   const std::int64_t frequencyLineStart = witness.lineStarts[(lineCounter - 2) % kWindowSlots];  // kFrequencyLine's
   return frequencyLineStart >= witness.listingStart && witness.linesCutShort == witness.linesCutShortBefore &&
-         witness.headerSlotLines == 0 && !reportStream.readFailed;
+         witness.headerSlotLines == 0 && witness.headersPassedUnshared == 0 && !reportStream.readFailed;
 }
 
 }  // namespace

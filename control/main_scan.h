@@ -23,6 +23,14 @@
 // window, the search would stop at the same header with the same lines in
 // the window, and the listing is made there. The undo and the resume go
 // back through one snapshot of the run state (run_snapshot.h).
+//
+// With --subcase both pass the stress headers of other subcases as
+// ordinary lines, each deciding by the frequency line in its own window's
+// slot 1. So the search would also pass every header the scan passed where
+// it would have the same line there: where the header's last four lines
+// were read one after the other through the window from the search's start
+// on. The witness counts the passed headers without that evidence, and one
+// of them undoes the scan.
 #pragma once
 
 namespace quarvel {

@@ -9,6 +9,10 @@ namespace quarvel {
 inline constexpr std::string_view kAccelerationHeader = "C O M P L E X   A C C E L";
 inline constexpr std::string_view kStressHeader =
     "C O M P L E X   S T R E S S E S   I N   B A R   E L E M E N T S";
+// The start that every complex block header shares.
+inline constexpr std::string_view kComplexHeaderStart = "C O M P L E X   ";
+static_assert(kStressHeader.starts_with(kComplexHeaderStart));
+static_assert(kAccelerationHeader.starts_with(kComplexHeaderStart));
 
 // In the lines after a block header: the values are real and imaginary
 // parts rather than magnitude and phase.

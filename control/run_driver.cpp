@@ -37,6 +37,7 @@
 #include "output/transfer_files.h"
 #include "readers/node_count.h"
 #include "readers/node_record.h"
+#include "readers/subcase.h"
 
 namespace quarvel {
 
@@ -69,6 +70,9 @@ void printHelp() {
       "  --gravity G        the acceleration of gravity in the report's unit:\n"
       "                     in (386.0, the default), ft (32.174), mm (9806.65),\n"
       "                     m (9.80665) or a positive number\n"
+      "  --subcase N        read the blocks of subcase N only: those whose frequency\n"
+      "                     line names it (SUBCASE N or SUBCASE = N); a report of\n"
+      "                     several excitations holds one subcase for each\n"
       "\n"
       "The answers:\n"
       "  REPORT  the solver's text report of a complex frequency-response run\n"
@@ -182,6 +186,13 @@ void warnAboutTheReportsForm() {
                  "all acceleration blocks must come before the stress blocks",
                  static_cast<long long>(lateAccelerationBlocks), lateAccelerationBlocks == 1 ? "" : "s",
                  lateAccelerationBlocks == 1 ? "is" : "are");
+  // Without --subcase the blocks are read in order whatever subcase they
+  // belong to: one excitation's acceleration blocks, and every stress block.
+  if (!subcaseChosen && subcasesSeen.size() > 1)
+    printWarning("the report names subcases %s, and its blocks were read in order whatever their subcase "
+                 "(the acceleration blocks up to the first stress header, then every stress block): "
+                 "--subcase N reads those of one subcase",
+                 subcaseListText(subcasesSeen).c_str());
 }
 
 // A report that changed while it was read, but not shorter: a solver may
@@ -251,12 +262,33 @@ void sayWhyNoFrequency(const std::string& reportName) {
   }
 }
 
+// The passes found no acceleration block or no stress block of the subcase
+// asked for: says which, and which subcases the report names, from one more
+// read of it. Without an acceleration block the stress search had nowhere
+// to start; the read tells whether the subcase has stress blocks at all.
+void saySubcaseMissing(bool accelerationFound, const std::string& reportName) {
+  const SubcaseSurvey survey = surveySubcases();
+  const std::string subcase = " of subcase " + std::to_string(chosenSubcase);
+  const std::string what = accelerationFound       ? (survey.chosenHasStress
+                                                          ? "stress block" + subcase + " after its first acceleration block"
+                                                          : "stress block" + subcase)
+                           : survey.chosenHasStress ? "acceleration block" + subcase
+                                                    : "acceleration or stress block" + subcase;
+  const std::string names = survey.named.empty()      ? std::string("no subcase")
+                            : survey.named.size() == 1 ? "subcase " + subcaseListText(survey.named)
+                                                       : "subcases " + subcaseListText(survey.named);
+  printMessage("%s has no %s; it names %s", reportName.c_str(), what.c_str(), names.c_str());
+}
+
 // Whether the run found what the transfer files are made of; says what is
 // missing when it did not, each finding once.
 bool foundWhatToWrite(bool stressBlockFound, const std::string& reportName) {
   bool found = true;
   if (reportIsEmpty(reportName)) {
     printMessage("%s is empty", reportName.c_str());
+    found = false;
+  } else if (subcaseChosen && (!accelerationHeaderFound || !stressBlockFound)) {
+    saySubcaseMissing(accelerationHeaderFound, reportName);
     found = false;
   } else {
     if (!accelerationHeaderFound) {
@@ -304,8 +336,10 @@ std::string folderText(const fs::path& folder) {
 void printSummary(const TransferFilesWritten& files, const fs::path& folder) {
   const long long rows = static_cast<long long>(runTables.frequencyCount());
   const std::string where = folderText(folder);
-  // The chosen gravity is named; a run without the option keeps its legacy line.
-  const std::string scale = gravityChosen ? "; gravity " + gravityText(gravity) : std::string();
+  // The chosen subcase and gravity are named; a run without the options
+  // keeps its legacy line.
+  std::string scale = subcaseChosen ? "; subcase " + std::to_string(chosenSubcase) : std::string();
+  if (gravityChosen) scale += "; gravity " + gravityText(gravity);
   if (files.written == files.listed)
     printMessage("wrote %zu transfer file%s of %lld row%s each in %s%s", files.written,
                  files.written == 1 ? "" : "s", rows, rows == 1 ? "" : "s", where.c_str(), scale.c_str());
@@ -329,7 +363,7 @@ RunRecord recordOfThisRun(const std::string& reportName, const TransferFilesWrit
   record.referenceNode = referenceNode;
   record.gravity = gravity;
   record.stressColumn = stressToken;
-  // record.subcase: set here once a subcase can be chosen.
+  if (subcaseChosen) record.subcase = std::to_string(chosenSubcase);
   record.form = realImaginaryForm ? "real-imaginary" : "magnitude-phase";
   for (const std::string& name : files.names) record.files.push_back({name, runTables.frequencyCount()});
   return record;
@@ -398,6 +432,9 @@ void resetRunState() {
   gravityChosen = false;
   stressToken = kLegacyStressToken;
   stressColumnChosen = false;
+  chosenSubcase = 0;
+  subcaseChosen = false;
+  subcasesSeen.clear();
   realImaginaryForm = false;
   shortImaginaryLines = 0;
   stressColumnLabel.clear();
@@ -437,6 +474,10 @@ int runAnalysis(std::span<const char* const> arguments) {
   if (commandLine.gravity) {
     gravity = *commandLine.gravity;
     gravityChosen = true;
+  }
+  if (commandLine.subcase) {
+    chosenSubcase = *commandLine.subcase;
+    subcaseChosen = true;
   }
 
   std::printf("\n\n quarvel  ver %s    08/19/2004", kVersion);

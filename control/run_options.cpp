@@ -5,6 +5,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "control/character_classes.h"
 #include "control/decimal_number.h"
 #include "control/run_state.h"
 
@@ -16,6 +17,15 @@ std::optional<int> stressColumnOption(std::string_view text) {
   if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
   if (column < kFirstStressToken || column > kLastStressToken) return std::nullopt;
   return column;
+}
+
+std::optional<std::int32_t> subcaseOption(std::string_view text) {
+  std::int32_t subcase = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), subcase);
+  if (text.empty() || !isDigit(text.front()) || error != std::errc{} || end != text.data() + text.size())
+    return std::nullopt;  // a sign, other text, or beyond 32 bits
+  if (subcase < 1) return std::nullopt;
+  return subcase;
 }
 
 std::optional<double> gravityOption(std::string_view text) {

@@ -1,7 +1,9 @@
-// The values of the options `--stress-column K` and `--gravity G`
-// (command_line reads the command line), and how the run names them.
+// The values of the options `--stress-column K`, `--gravity G` and
+// `--subcase N` (command_line reads the command line), and how the run
+// names them.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,10 @@ inline constexpr NamedGravity kNamedGravities[] = {
 // K: the column (token) of a pair's first line that holds the stress, a
 // decimal integer from 2 to 9. Anything else: none.
 std::optional<int> stressColumnOption(std::string_view text);
+
+// N: a subcase, a decimal integer from 1 to 2^31 - 1, digits only.
+// Anything else: none.
+std::optional<std::int32_t> subcaseOption(std::string_view text);
 
 // G: one of the names above, or a positive finite decimal number (the
 // acceleration of gravity in the report's unit). Anything else: none.

@@ -17,6 +17,7 @@ RunSnapshot takeRunSnapshot() {
   snapshot.lineCounter = lineCounter;
   snapshot.realImaginaryForm = realImaginaryForm;
   snapshot.accelerationTally = accelerationTally;
+  snapshot.subcasesSeen = subcasesSeen;
   snapshot.frequencyRows = runTables.frequencyTable.size();
   return snapshot;
 }
@@ -32,6 +33,7 @@ void restoreRunSnapshot(const RunSnapshot& snapshot, ReportPosition position) {
   lineCounter = snapshot.lineCounter;
   realImaginaryForm = snapshot.realImaginaryForm;
   accelerationTally = snapshot.accelerationTally;
+  subcasesSeen = snapshot.subcasesSeen;
   truncateFrequencyEntries(snapshot.frequencyRows);
 }
 

@@ -1,7 +1,7 @@
 // A snapshot of the small run state: where the report is read, the line
 // window, the token slots, the node record, the line counter, the form the
-// passes noticed, the acceleration blocks counted, whether a read has
-// failed, and how many rows the frequency tables hold. Never the tables' contents: rows appended after a
+// passes noticed, the acceleration blocks counted, the subcases seen,
+// whether a read has failed, and how many rows the frequency tables hold. Never the tables' contents: rows appended after a
 // snapshot are dropped by its row count when it is restored. The main
 // scan's undo and its resume after the listing, and resetRunState(), all go
 // back to a state through it.
@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "control/line_window.h"
 #include "control/run_state.h"
@@ -26,6 +27,7 @@ struct RunSnapshot {
   std::int64_t lineCounter = 0;
   bool realImaginaryForm = false;
   AccelerationBlockTally accelerationTally;
+  std::vector<std::int32_t> subcasesSeen;
   std::size_t frequencyRows = 0;
 };
 

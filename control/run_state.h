@@ -26,6 +26,8 @@ extern double gravity;           // the report's acceleration unit per g: the tr
 extern bool gravityChosen;       // --gravity was given: the summary names the value
 extern int stressToken;          // the token of a pair's first line that holds the stress
 extern bool stressColumnChosen;  // --stress-column was given: the run says which column it took
+extern std::int32_t chosenSubcase;  // --subcase: the one subcase whose blocks are read
+extern bool subcaseChosen;          // --subcase was given; otherwise every block is read
 
 // Lines read by the outer scan of the pass that runs; each pass resets it.
 // 64 bits: a report of any size is read to its end.
@@ -48,6 +50,10 @@ extern std::string stressColumnLabel;
 // acceleration headers that stand after the first stress header, where no
 // pass reads acceleration blocks.
 extern std::int64_t lateAccelerationBlocks;
+// the subcases named by the frequency lines of the acceleration and stress
+// headers that the main scan and the stress collection met, in order, each
+// once.
+extern std::vector<std::int32_t> subcasesSeen;
 
 // What the node count pass found: whether the report has an acceleration
 // header at all, and the identifiers of the first block's records, which

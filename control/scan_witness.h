@@ -29,6 +29,8 @@ struct ScanWitness {
   bool usedAnEarlierPass = false;        // a read used what an earlier pass left in the window
                                          // or the token slots
   int advancesInRow = 0;                 // window reads since the last read of another kind
+  std::int64_t headersPassedUnshared = 0;  // stress headers of another subcase passed where the
+                                           // listing's search may see another frequency line
   std::int64_t lineStarts[kWindowSlots] = {};  // report offsets of the window's lines, by
                                                // lineCounter % kWindowSlots
 };

@@ -8,6 +8,7 @@
 #include "control/report_stream.h"
 #include "control/run_state.h"
 #include "control/token_slots.h"
+#include "readers/subcase.h"
 
 namespace quarvel {
 
@@ -37,6 +38,14 @@ bool findHeader(std::string_view marker) {
       if (!advance()) return false;
       if (containsMarker(windowSlot(kNewestLine), marker)) return true;
     }
+  }
+}
+
+bool findBlockHeader(std::string_view marker) {
+  for (;;) {
+    if (!findHeader(marker)) return false;
+    if (headerOfChosenSubcase()) return true;
+    ++lineCounter;
   }
 }
 

@@ -20,6 +20,10 @@ inline constexpr double kMinimumFrequency = 0.001;
 // advances lineCounter by one; the header line itself is not counted.
 bool findHeader(std::string_view marker);
 
+// findHeader() for a block the run reads: a header line of another subcase
+// than the one asked for (subcase.h) is an ordinary line, counted and passed.
+bool findBlockHeader(std::string_view marker);
+
 // Parses the frequency line of the header in slot 3 (slot 1) into T1..T8
 // and returns the block frequency, T7, rounded to single precision.
 float headerFrequency();

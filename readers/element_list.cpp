@@ -37,7 +37,7 @@ void printElementsTitle() { std::printf("\n\n elements \n"); }
 bool listElements() {
   printElementsTitle();
   lineCounter = 0;
-  if (!findHeader(kStressHeader)) return false;
+  if (!findBlockHeader(kStressHeader)) return false;
   listBlock();
   rewindReport();
   return true;

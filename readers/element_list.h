@@ -1,6 +1,7 @@
-// The element list pass: lists the elements of the first stress block after
-// the point where the node count pass stopped, then rewinds the report for
-// the main scan. Without a stress header it neither lists nor rewinds.
+// The element list pass: lists the elements of the first stress block (of
+// the subcase asked for, subcase.h) after the point where the node count
+// pass stopped, then rewinds the report for the main scan. Without a stress
+// header it neither lists nor rewinds.
 #pragma once
 
 namespace quarvel {

@@ -15,7 +15,7 @@ namespace quarvel {
 void countNodes() {
   std::printf("\n\n nodes \n");
   lineCounter = 0;
-  if (!findHeader(kAccelerationHeader)) return;
+  if (!findBlockHeader(kAccelerationHeader)) return;
 
   accelerationHeaderFound = true;
   std::printf("\n %s \n", windowSlot(kNewestLine).text);

@@ -14,21 +14,13 @@
 #include "readers/block_header.h"
 #include "readers/column_heading.h"
 #include "readers/element_pair.h"
+#include "readers/subcase.h"
 
 namespace quarvel {
 
 namespace {
 
 std::int64_t stressColumn = 0;
-
-// The start that every complex block header shares. The header search of
-// this pass stops at each line holding it and tells the two kinds apart
-// there, so that an acceleration block standing among the stress blocks is
-// noticed at no cost to the lines between headers: they still meet one
-// marker test each, with a shorter marker.
-constexpr std::string_view kComplexHeaderStart = "C O M P L E X   ";
-static_assert(kStressHeader.starts_with(kComplexHeaderStart));
-static_assert(kAccelerationHeader.starts_with(kComplexHeaderStart));
 
 // The heading over the chosen stress column is looked for above the first
 // pair collected, among its block's title lines; only when the column was
@@ -88,9 +80,16 @@ void collectStresses() {
   // The header that called us is the first block's; its lines after the
   // header are taken as candidates too.
   if (frequencyAccepted(headerFrequency())) collectBlock();
-  // Every header line is counted, as findHeader counts the lines it passes.
+  // The search stops at every line that holds the start all complex block
+  // headers share and tells the two kinds apart there, so that an
+  // acceleration block standing among the stress blocks is noticed at no
+  // cost to the lines between headers: they still meet one marker test
+  // each, with a shorter marker. Every header line is counted, as findHeader
+  // counts the lines it passes.
   for (; findHeader(kComplexHeaderStart); ++lineCounter) {
     const LineSlot& header = windowSlot(kNewestLine);
+    noteSubcaseOfHeader();
+    if (!headerOfChosenSubcase()) continue;  // another subcase's: an ordinary line
     if (containsMarker(header, kStressHeader)) {
       if (frequencyAccepted(headerFrequency())) collectBlock();
     } else if (containsMarker(header, kAccelerationHeader)) {

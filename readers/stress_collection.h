@@ -8,6 +8,8 @@
 // lines read after its header, it is the magnitude of that real part and of
 // the imaginary part under it on the second line.
 // Acceleration headers it passes are counted in lateAccelerationBlocks.
+// With --subcase only the headers of that subcase are headers to it; the
+// subcases of all the headers it passes are noted (subcasesSeen).
 #pragma once
 
 namespace quarvel {

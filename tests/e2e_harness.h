@@ -79,8 +79,8 @@ inline const std::string kNoRecord = "quarvel: no run record written: not every 
 
 // The line after a usage error.
 inline const std::string kUsageLine =
-    "quarvel: usage: quarvel [-o DIR] [-q] [--stress-column K] [--gravity G] [REPORT AXIS NODE] | -h | --help | "
-    "--version\n";
+    "quarvel: usage: quarvel [-o DIR] [-q] [--stress-column K] [--gravity G] [--subcase N] [REPORT AXIS NODE] | -h "
+    "| --help | --version\n";
 
 // The dialogue's fixed texts.
 inline const std::string kAxisPrompt = "  1=X  2=Y  3=Z \n";

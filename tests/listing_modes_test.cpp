@@ -40,13 +40,15 @@ struct RunRecord {
 
 // Runs the analysis in process on `report` with the answers 3 and `node`,
 // in a fresh folder, its standard output and error sent to files there.
-// A fault, when given, is injected into the reads of the report.
+// A fault, when given, is injected into the reads of the report; a subcase,
+// when given, is asked for with --subcase.
 struct InjectedFault {
   ReadFault fault = ReadFault::None;
   std::int64_t offset = 0;
 };
 
-RunRecord runWith(ListingMode mode, const std::string& report, const char* node, InjectedFault fault = {}) {
+RunRecord runWith(ListingMode mode, const std::string& report, const char* node, InjectedFault fault = {},
+                  const char* subcase = nullptr) {
   const fs::path home = fs::current_path();
   const fs::path folder = fs::temp_directory_path() / ("quarvel-modes-" + std::to_string(std::random_device{}()));
   fs::create_directories(folder);
@@ -70,7 +72,8 @@ RunRecord runWith(ListingMode mode, const std::string& report, const char* node,
   resetRunState();
   setListingModeForTests(mode);
   injectReadFaultForTests(fault.fault, fault.offset);
-  const char* arguments[] = {"r.rpt", "3", node};
+  std::vector<const char*> arguments = {"r.rpt", "3", node};
+  if (subcase != nullptr) arguments.insert(arguments.begin(), {"--subcase", subcase});
   RunRecord run;
   run.status = runAnalysis(arguments);
   run.way = lastListingWayForTests();
@@ -98,9 +101,10 @@ RunRecord runWith(ListingMode mode, const std::string& report, const char* node,
 }
 
 // Runs the report both ways; they must give the same run, which is returned.
-RunRecord expectSameRuns(const std::string& report, const char* node = "1", InjectedFault fault = {}) {
-  const RunRecord once = runWith(ListingMode::AlongTheMainScan, report, node, fault);
-  const RunRecord twice = runWith(ListingMode::SeparatePasses, report, node, fault);
+RunRecord expectSameRuns(const std::string& report, const char* node = "1", InjectedFault fault = {},
+                         const char* subcase = nullptr) {
+  const RunRecord once = runWith(ListingMode::AlongTheMainScan, report, node, fault, subcase);
+  const RunRecord twice = runWith(ListingMode::SeparatePasses, report, node, fault, subcase);
   EXPECT_EQ(once.status, twice.status);
   EXPECT_EQ(once.output, twice.output);
   EXPECT_EQ(once.errors, twice.errors);
@@ -199,6 +203,133 @@ TEST(ListingModes, ReportsOfEveryShapeGiveTheSameRun) {
     SCOPED_TRACE(c.what);
     expectSameRuns(c.report);
     expectSameRuns(c.report, "2");
+  }
+}
+
+// Blocks of subcase k: their frequency lines name k ("SUBCASE = k" when
+// `equals`), or no subcase when k is 0.
+std::string ofSubcase(const std::string& blocks, int k, bool equals = false) {
+  const std::string by = k == 0   ? "LOAD 1   AT FREQUENCY"
+                         : equals ? "SUBCASE = " + std::to_string(k) + "   FREQUENCY"
+                                  : "SUBCASE " + std::to_string(k) + "   AT FREQUENCY";
+  return replaced(blocks, "SUBCASE 1   AT FREQUENCY", by);
+}
+
+// An acceleration block of node 1 alone whose last title line names
+// subcase `named` and whose record stands on one line, with no blank line
+// after it: a header right behind it has that title line two lines above
+// it for the listing's search, and the lines before the block in the
+// scan's window, which reads the block's lines otherwise.
+std::string blockNamingASubcaseLast(const std::string& frequency, int named) {
+  return replaced(accelerationBlock(frequency, {kNodes[0]}), " \n" + nodeRecordLines(kNodes[0]) + " \n",
+                  "SUBCASE " + std::to_string(named) +
+                      "\n   1 1 0.1 0.2 2.0 0.0 0.0 0.0 0.5 -0.5 0.25 0.0 0.0 0.0\n");
+}
+
+// With --subcase the searches pass the headers of other subcases as
+// ordinary lines; the scan's witness must see the same headers, decided
+// the same way, as the listing's search would.
+TEST(ListingModes, SubcaseReportsGiveTheSameRun) {
+  const std::string acc10 = accelerationBlock(solverReal(10.0), kNodes);
+  const std::string stress10 = stressBlock(solverReal(10.0), kElements);
+  // The records' last line glued to a word: the scan's window holds the
+  // line's rest after the record, the listing's search the whole line.
+  const std::string lastRecordGlued = replaced(acc10, solverReal(0.0) + "\n \n", solverReal(0.0) + "SUBCASE 2\n \n");
+  const struct {
+    const char* what;
+    std::string report;
+  } cases[] = {
+      {"three subcases", ofSubcase(sweep(3), 1) + ofSubcase(sweep(3), 2, true) + ofSubcase(sweep(3), 3)},
+      {"two subcases interleaved",
+       ofSubcase(acc10, 1) + ofSubcase(acc10, 2) + ofSubcase(stress10, 1) + ofSubcase(stress10, 2)},
+      {"blocks of no subcase among them", ofSubcase(sweep(2), 0) + ofSubcase(sweep(2), 2) + ofSubcase(sweep(2), 1)},
+      {"stress blocks of another subcase first", ofSubcase(stress10, 2) + ofSubcase(sweep(2), 1) + ofSubcase(sweep(2), 2)},
+      {"a stress header of another subcase on the first line",
+       kStressHeaderLine + ofSubcase(sweep(2), 1) + ofSubcase(sweep(2), 2)},
+      {"a stress header of another subcase right after the records",
+       ofSubcase(acc10, 2) + withoutLastLine(ofSubcase(acc10, 1)) + kStressHeaderLine + ofSubcase(sweep(2), 2) +
+           ofSubcase(sweep(2), 1)},
+      {"a stress header two lines after records glued to a word",
+       ofSubcase(acc10, 2) + withoutLastLine(ofSubcase(lastRecordGlued, 1)) + " \n" + kStressHeaderLine +
+           ofSubcase(sweep(2), 2) + ofSubcase(sweep(2), 1)},
+      {"the same with the subcase's first block glued",
+       withoutLastLine(ofSubcase(lastRecordGlued, 1)) + " \n" + kStressHeaderLine + ofSubcase(sweep(2), 2) +
+           ofSubcase(sweep(2), 1)},
+      {"CR LF line ends", withCrLf(ofSubcase(sweep(3), 1) + ofSubcase(sweep(3), 2, true))},
+      // A stress header right after an acceleration block the scan reads:
+      // the scan's window then holds the lines before the block, the
+      // listing's search the block's last lines, which here name subcase 2.
+      {"a stress header whose frequency line is a block's title line",
+       ofSubcase(accelerationBlock(solverReal(10.0), {kNodes[0]}), 2) +
+           ofSubcase(blockNamingASubcaseLast(solverReal(20.0), 2), 2) + kStressHeaderLine + " \n \n \n \n" +
+           pairLines({7, 70.0}) + kMaximumLine +
+           ofSubcase(stressBlock(solverReal(10.0), kElements), 2) + ofSubcase(stressBlock(solverReal(20.0), kElements), 2)},
+  };
+  for (const auto& c : cases) {
+    for (const char* subcase : {"1", "2", "3"}) {
+      SCOPED_TRACE(std::string(c.what) + ", subcase " + subcase);
+      expectSameRuns(c.report, "1", {}, subcase);
+      expectSameRuns(c.report, "2", {}, subcase);
+    }
+    SCOPED_TRACE(std::string(c.what) + ", no subcase asked for");
+    expectSameRuns(c.report);
+  }
+}
+
+// Random reports of blocks of subcases 1 and 2 and of none, with the
+// strays that throw the witness off, each read for both subcases.
+TEST(ListingModes, RandomSubcaseReportsGiveTheSameRun) {
+  std::mt19937 random(23);
+  const std::string acc10 = accelerationBlock(solverReal(10.0), kNodes);
+  const std::vector<std::string> strays = {
+      " \n",
+      "     FORCED RESPONSE   SUBCASE 2   AT FREQUENCY   2.000000E+01\n",
+      "0   SUBCASE = 1   FREQUENCY =  3.000000E+01\n",
+      kStressHeaderLine,
+      kAccelerationHeaderLine,
+      nodeRecordLines(kNodes[1]),
+      replaced(nodeRecordLines(kNodes[0]), solverReal(0.0) + "\n", solverReal(0.0) + "SUBCASE 1\n"),
+      std::string(199 - 10, '-') + kStressHeaderLine,
+      std::string(250, 'y') + "\n",
+      "     TOTAL FATAL ERRORS\n",
+  };
+  for (int report = 0; report < 150; ++report) {
+    // Half the reports have blocks of one node, as the block above has.
+    const std::vector<NodeValues> nodes = report % 2 == 0 ? std::vector<NodeValues>{kNodes[0]} : kNodes;
+    std::string text;
+    for (int piece = static_cast<int>(random() % 14); piece >= 0; --piece) {
+      const double frequency = 5.0 * static_cast<double>(random() % 8);
+      const int subcase = static_cast<int>(random() % 3);  // 0: names none
+      const bool equals = random() % 2 == 0;
+      switch (random() % 7) {
+        case 0:
+        case 1:
+          text += ofSubcase(accelerationBlock(solverReal(frequency), nodes), subcase, equals);
+          break;
+        case 6:  // then a stress header right behind it
+          text += ofSubcase(blockNamingASubcaseLast(solverReal(frequency), subcase), subcase, equals) +
+                  kStressHeaderLine + " \n \n \n \n" + pairLines({7, 70.0}) + kMaximumLine;
+          break;
+        case 2:
+        case 3:
+          text += ofSubcase(stressBlock(solverReal(frequency), kElements, random() % 4 != 0), subcase, equals);
+          break;
+        default:
+          // Strays, the closing line in one report in five.
+          text += strays[random() % (strays.size() - (report % 5 == 1 ? 0 : 1))];
+          break;
+      }
+    }
+    if (random() % 5 == 0) text = withCrLf(text);
+    SCOPED_TRACE(report);
+    const char* node = random() % 3 == 0 ? "2" : "1";
+    expectSameRuns(text, node, {}, "1");
+    expectSameRuns(text, node, {}, "2");
+    if (report % 4 == 0) expectSameRuns(text, node);
+    if (HasFailure()) {
+      ADD_FAILURE() << "report:\n" << text;
+      return;
+    }
   }
 }
 
@@ -341,6 +472,15 @@ TEST(ListingModes, SingleReadIsTakenOnOrdinaryReports) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const RunRecord run = runWith(ListingMode::AlongTheMainScan, c.report, "1");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.way, ListingWay::AtTheScansHeader);
+  }
+  // And with --subcase on a report of three subcases, for each of them.
+  std::string threeSubcases;
+  for (int k = 1; k <= 3; ++k) threeSubcases += ofSubcase(sweep(3), k, k == 2);
+  for (const char* subcase : {"1", "2", "3"}) {
+    SCOPED_TRACE(std::string("subcase ") + subcase);
+    const RunRecord run = runWith(ListingMode::AlongTheMainScan, threeSubcases, "1", {}, subcase);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.way, ListingWay::AtTheScansHeader);
   }
