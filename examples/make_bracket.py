@@ -33,7 +33,15 @@ phases) per node or element; all acceleration blocks before all stress
 blocks, and the solver's closing line. The output depends on nothing but
 this script: run it with /usr/bin/python3 from any folder.
 
-  make_bracket.py [OUTPUT]     (default: bracket.rpt beside this script)
+With --axes it writes instead the report of the same bracket shaken along
+X, Y and Z in turn, as three subcases of one run (subcase 1 along X, 2
+along Y, 3 along Z): each subcase's acceleration blocks, then its stress
+blocks, then the next subcase's. A mode's share of the motion and its
+stresses depend on the axis (AXIS_SHARE); along Z they are the example's,
+so subcase 3 holds the example's blocks.
+
+  make_bracket.py [OUTPUT]          (default: bracket.rpt beside this script)
+  make_bracket.py --axes OUTPUT     the three-axis report
 """
 
 import cmath
@@ -77,7 +85,17 @@ RECOVERY = [0.35, 0.55, -0.35, -0.55, 0.04, 0.60, 1.00, -0.60]
 CROSS = [0.06, 0.03]
 ROTATION = [0.004, 0.0025, 0.0]
 
+# How much each mode takes part in a shake along X, Y and Z: the factor on
+# its node shares and its stresses. Along Z they are the example's; the
+# second mode takes more part along Y, the third along X.
+AXIS_SHARE = {
+    "X": [1.0, 0.6, 1.2, 0.6],
+    "Y": [0.6, 1.3, 0.8, 0.8],
+    "Z": [1.0, 1.0, 1.0, 1.0],
+}
+
 TITLE = "     BRACKET RANDOM VIBRATION STUDY - BASE INPUT 1 G Z"
+AXES_TITLE = "     BRACKET RANDOM VIBRATION STUDY - BASE INPUT 1 G X, Y, Z"
 DATE = "DECEMBER  11, 2026"
 
 
@@ -96,14 +114,15 @@ def sweep():
     return sorted(grid)
 
 
-def acceleration(node, f):  # complex T3 in in/s^2
+def acceleration(node, f, axis="Z"):  # complex, in/s^2, along the shake's axis
     shares = dict(NODES)[node]
-    return G * (1.0 + sum(p * (f / fn) ** 2 * modal(f, fn, q) for p, (fn, q) in zip(shares, MODES)))
+    return G * (1.0 + sum(p * a * (f / fn) ** 2 * modal(f, fn, q)
+                          for p, a, (fn, q) in zip(shares, AXIS_SHARE[axis], MODES)))
 
 
-def stress(element, f):  # complex, psi, at end B point 2
+def stress(element, f, axis="Z"):  # complex, psi, at end B point 2
     static = dict(ELEMENTS)[element]
-    return sum(s * modal(f, fn, q) for s, (fn, q) in zip(static, MODES))
+    return sum(s * a * modal(f, fn, q) for s, a, (fn, q) in zip(static, AXIS_SHARE[axis], MODES))
 
 
 def number(x):
@@ -114,11 +133,11 @@ def phase(z):
     return math.degrees(cmath.phase(z)) if z != 0 else 0.0
 
 
-def block_lines(page, f, header, columns, records):
+def block_lines(page, f, header, columns, records, title=TITLE, subcase=1):
     lines = [
-        "%s%s%s    PAGE %5d" % (TITLE, " " * (75 - len(TITLE)), DATE, page),
+        "%s%s%s    PAGE %5d" % (title, " " * (75 - len(title)), DATE, page),
         " ",
-        "     FORCED RESPONSE   SUBCASE 1   AT FREQUENCY %14.6E" % f,
+        "     FORCED RESPONSE   SUBCASE %d   AT FREQUENCY %14.6E" % (subcase, f),
         " ",
         header,
         "                                                (MAGNITUDE/PHASE)",
@@ -127,20 +146,24 @@ def block_lines(page, f, header, columns, records):
     return lines + records
 
 
-def node_records(f):
+def node_records(f, axis="Z"):
     records = []
     for node, _ in NODES:
-        z = acceleration(node, f)
-        values = [z * CROSS[0], z * CROSS[1], z] + [z * k for k in ROTATION]
+        z = acceleration(node, f, axis)
+        # The response along the shake's axis, the cross-axis motion along
+        # the other two, in the order of the example's Z shake.
+        others = {"X": [z, z * CROSS[0], z * CROSS[1]], "Y": [z * CROSS[0], z, z * CROSS[1]],
+                  "Z": [z * CROSS[0], z * CROSS[1], z]}[axis]
+        values = others + [z * k for k in ROTATION]
         records.append("%13d%8d%s" % (node, 1, "".join(number(abs(v)) for v in values)))
         records.append("%21s%s" % ("", "".join(number(phase(v)) for v in values)))
     return records
 
 
-def element_records(f):
+def element_records(f, axis="Z"):
     records, most = [], [0.0, 0.0]
     for element, _ in ELEMENTS:
-        s = stress(element, f)
+        s = stress(element, f, axis)
         values = [s * k for k in RECOVERY]
         records.append("%11d%s" % (element, "".join(number(abs(v)) for v in values)))
         records.append("%11s%s" % ("", "".join(number(phase(v)) for v in values)))
@@ -151,7 +174,7 @@ def element_records(f):
     return records
 
 
-def report(frequencies):
+def report(frequencies, axes=("Z",)):
     acc_header = "                             C O M P L E X   A C C E L E R A T I O N S"
     acc_columns = [
         "      POINT ID.   CODE      T1             T2             T3             R1"
@@ -165,12 +188,15 @@ def report(frequencies):
         "      ID.",
     ]
     lines, page = [], 0
-    for f in frequencies:
-        page += 1
-        lines += block_lines(page, f, acc_header, acc_columns, node_records(f)) + [" "]
-    for f in frequencies:
-        page += 1
-        lines += block_lines(page, f, stress_header, stress_columns, element_records(f)) + [" "]
+    title = TITLE if axes == ("Z",) else AXES_TITLE
+    for subcase, axis in enumerate(axes, start=1):
+        for f in frequencies:
+            page += 1
+            lines += block_lines(page, f, acc_header, acc_columns, node_records(f, axis), title, subcase) + [" "]
+        for f in frequencies:
+            page += 1
+            lines += block_lines(page, f, stress_header, stress_columns, element_records(f, axis), title,
+                                 subcase) + [" "]
     lines.append("     TOTAL WARNINGS =     0")
     return "\n".join(lines) + "\n"
 
@@ -208,12 +234,19 @@ def check(frequencies):
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    output = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "bracket.rpt")
+    arguments = sys.argv[1:]
+    axes = ("Z",)
+    if arguments[:1] == ["--axes"]:
+        if len(arguments) != 2:
+            sys.exit("usage: make_bracket.py [OUTPUT] | --axes OUTPUT")
+        axes, arguments = ("X", "Y", "Z"), arguments[1:]
+    output = arguments[0] if arguments else os.path.join(here, "bracket.rpt")
     frequencies = sweep()
     check(frequencies)
     with open(output, "w", newline="\n") as file:
-        file.write(report(frequencies))
-    print(f"{output}: {len(frequencies)} frequencies, {frequencies[0]}-{frequencies[-1]} Hz")
+        file.write(report(frequencies, axes))
+    print(f"{output}: {len(frequencies)} frequencies, {frequencies[0]}-{frequencies[-1]} Hz"
+          + (", subcases 1-3 along X, Y, Z" if len(axes) == 3 else ""))
     for element, static in ELEMENTS:
         peak = max(abs(stress(element, f)) for f in frequencies)
         miles = math.sqrt(sum((math.pi / 2) * fn * q * 0.16 * s * s for s, (fn, q) in zip(static, MODES)))
