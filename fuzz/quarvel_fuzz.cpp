@@ -6,7 +6,8 @@
 // Input layout: the bytes before the first NUL (at most 64) are typed after
 // the report name, as the axis and reference node answers; everything after
 // that NUL is the report. Without a NUL the answers are "3 1" and the whole
-// input is the report.
+// input is the report. When those bytes begin with "--subcase=", their
+// first word is given as that option instead.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "control/main_scan.h"
@@ -89,6 +91,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     answers += "3 1\n";
   }
+  // An option first: "--subcase=N", up to the first blank.
+  std::string option;
+  if (answers.compare(6, 10, "--subcase=") == 0) {
+    const size_t end = answers.find_first_of(" \t\r\n", 6);
+    option = answers.substr(6, end == std::string::npos ? std::string::npos : end - 6);
+    answers.erase(6, option.size());
+  }
+  const char* const optionArgument = option.c_str();
+  const std::span<const char* const> arguments(&optionArgument, option.empty() ? 0 : 1);
   size_t reportSize = size - static_cast<size_t>(report - data);
   if (!writeFile("r.rpt", report, reportSize) ||
       !writeFile("answers", reinterpret_cast<const uint8_t*>(answers.data()), answers.size()))
@@ -101,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::abort();
     quarvel::resetRunState();
     quarvel::setListingModeForTests(modes[run]);
-    quarvel::runAnalysis();
+    quarvel::runAnalysis(arguments);
     std::fflush(stdout);
     outputs[run] = readFile("output");
     files[run] = writtenFiles();
