@@ -49,7 +49,7 @@ REPORT_TIME = 1765000000 * 10**9  # the modification time every copied report is
 # The generated reports: both model shapes in the solver's fields, and the
 # stress lines and node records in other field widths and mantissas.
 DEFAULT_SHAPES = ("250x300x3 1000x300x3 250x300x1 250x300x2:stress14 814x332x3:narrow "
-                  "60x40x1:s12.3+r18.8 60x40x1:s18.8+r12.4 60x40x1:s16.5+r13.5 60x40x1:s17.3+r15.8")
+                  "60x40x1:s12.3+r18.8 60x40x1:s18.8+r12.4 60x40x1:s16.5+r13.5 60x40x1:s17.3+r16.8")
 
 
 def layout_options(layout):

@@ -28,9 +28,16 @@ using namespace quarvel;
 const char* kPairLine =
     "        101   1.200000E+02   6.000000E+01  -6.000000E+01  -1.200000E+02   1.200000E+01   1.080000E+02"
     "   5.400000E+01  -5.400000E+01\n";
+// The same in the narrower fields of large models' element stresses.
+const char* kNarrowPairLine =
+    "     49086    4.4036E-03    5.4873E+02   -8.4639E-02    1.2000E+01   -6.0000E+01    1.0800E+02"
+    "    5.4000E+01   -5.4000E+01\n";
 const char* kRecord =
     "            1       1   2.000000E-02   1.000000E-02   1.000000E+00   1.000000E-03  -2.000000E-03   0.000000E+00\n"
     "                        0.000000E+00   0.000000E+00   0.000000E+00   0.000000E+00  -0.000000E+00   0.000000E+00\n";
+const char* kNarrowRecord =
+    "            1       1    2.0000E-02    1.0000E-02    1.0000E+00    1.0000E-03   -2.0000E-03    0.0000E+00\n"
+    "                         0.0000E+00    0.0000E+00    0.0000E+00    0.0000E+00   -0.0000E+00    0.0000E+00\n";
 
 // A scratch report of `count` copies of `text`, opened as the report.
 class ScratchReport {
@@ -105,11 +112,11 @@ void BM_PairParse(benchmark::State& state) {
 }
 BENCHMARK(BM_PairParse);
 
-// The same line taken as the solver's layout: recognised, its tokens copied
-// from their places, then converted.
-void BM_SolverPairLine(benchmark::State& state) {
-  const std::size_t length = std::char_traits<char>::length(kPairLine);
-  std::string padded = std::string(kPairLine) + std::string(16, '\0');  // a line may be loaded 16 bytes past its end
+// The same line taken as a fixed-width layout: recognised, its tokens
+// copied from their places, then converted; and a line in narrower fields.
+void BM_SolverPairLine(benchmark::State& state, const char* pairLine) {
+  const std::size_t length = std::char_traits<char>::length(pairLine);
+  std::string padded = std::string(pairLine) + std::string(16, '\0');  // a line may be loaded 16 bytes past its end
   const auto* text = reinterpret_cast<const unsigned char*>(padded.data());
   for (auto _ : state) {
     SolverPairLine layout;
@@ -117,10 +124,11 @@ void BM_SolverPairLine(benchmark::State& state) {
     benchmark::DoNotOptimize(integerValue(tokenSlots.view(1)) + realValue(tokenSlots.view(8)));
   }
 }
-BENCHMARK(BM_SolverPairLine);
+BENCHMARK_CAPTURE(BM_SolverPairLine, solver, kPairLine);
+BENCHMARK_CAPTURE(BM_SolverPairLine, narrow, kNarrowPairLine);
 
-void BM_RecordRead(benchmark::State& state) {
-  ScratchReport report(kRecord, 100000);
+void BM_RecordRead(benchmark::State& state, const char* record) {
+  ScratchReport report(record, 100000);
   std::size_t records = 0;
   for (auto _ : state) {
     if (readRecordFirstPart(-1) != kFirstReadFields) {  // not the reference node: the common record
@@ -132,7 +140,8 @@ void BM_RecordRead(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(records));
 }
-BENCHMARK(BM_RecordRead);
+BENCHMARK_CAPTURE(BM_RecordRead, solver, kRecord);
+BENCHMARK_CAPTURE(BM_RecordRead, narrow, kNarrowRecord);
 
 // A header search through node records, as the element list's search
 // passes the acceleration blocks: bytes per second of the bulk pass.

@@ -1,7 +1,11 @@
 // Fixed-width fields. See fixed_fields.h.
 #include "control/fixed_fields.h"
 
+#include <array>
 #include <cassert>
+#include <cstring>
+
+#include "control/character_classes.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -11,52 +15,85 @@ namespace quarvel {
 
 namespace {
 
-constexpr std::size_t kLayoutBytes = fixedFieldRunLoadBytes(kMostFixedFields);
+constexpr std::size_t kLayoutBytes = fixedFieldRunLoadBytes(kMostFixedFields, kWidestField);
 
-// What each byte of a run may be, by its place in its field: a digit, or
-// one of up to three characters.
+// What each byte of a run of one shape may be, by its place in its field: a
+// digit, or one of up to three characters.
 struct FieldLayout {
   alignas(16) unsigned char digitPlace[kLayoutBytes] = {};  // 0xFF where a digit must stand
   alignas(16) unsigned char allowed[3][kLayoutBytes] = {};  // elsewhere, the characters allowed
 };
 
-constexpr FieldLayout kFieldLayout = [] {
+constexpr FieldLayout layoutOf(FixedFieldShape shape) {
   FieldLayout layout;
   for (std::size_t i = 0; i < kLayoutBytes; ++i) {
-    constexpr FixedFieldShape shape = kSolverField;
     const std::size_t at = i % shape.width;
-    const char* choices = at == shape.signPlace()           ? " -+"
-                          : at == shape.pointPlace()        ? "..."
+    const char* choices = at == shape.signPlace()             ? " -+"
+                          : at == shape.pointPlace()          ? "..."
                           : at == shape.exponentLetterPlace() ? "eEe"
-                          : at == shape.exponentSignPlace() ? "+-+"
-                                                            : "   ";
+                          : at == shape.exponentSignPlace()   ? "+-+"
+                                                              : "   ";
     const bool digit = shape.isDigitPlace(at);
     layout.digitPlace[i] = digit ? 0xFF : 0x00;
     for (std::size_t k = 0; k < 3; ++k)
       layout.allowed[k][i] = static_cast<unsigned char>(digit ? '0' : choices[k]);  // a '0' there is a digit anyway
   }
   return layout;
+}
+
+constexpr std::size_t kWidths = kWidestField - kNarrowestField + 1;
+constexpr std::size_t kMantissas = kMostMantissaDigits - kFewestMantissaDigits + 1;
+
+// Every run shape's layout, by width and mantissa (those of no run shape
+// stay empty and are never used).
+using Layouts = std::array<std::array<FieldLayout, kMantissas>, kWidths>;
+constexpr Layouts kFieldLayouts = [] {
+  Layouts layouts{};
+  for (std::size_t w = 0; w < kWidths; ++w)
+    for (std::size_t m = 0; m < kMantissas; ++m)
+      if (const FixedFieldShape shape{kNarrowestField + w, kFewestMantissaDigits + m}; isRunShape(shape))
+        layouts[w][m] = layoutOf(shape);
+  return layouts;
 }();
+
+const FieldLayout& layoutFor(FixedFieldShape shape) {
+  assert(isRunShape(shape));
+  return kFieldLayouts[shape.width - kNarrowestField][shape.mantissaDigits - kFewestMantissaDigits];
+}
+
+// Past the sign and the mantissa of a number "d.ddd" followed by e or E at
+// `p`: the place of its exponent letter, with `digits` set to the digits
+// after the point; null when the text there is not such a number.
+const unsigned char* exponentLetterOf(const unsigned char* p, const unsigned char* limit, std::size_t& digits) {
+  if (p < limit && (*p == '-' || *p == '+')) ++p;
+  if (limit - p < 3 || !isDigit(p[0]) || p[1] != '.') return nullptr;
+  const unsigned char* q = p + 2;
+  while (q < limit && isDigit(*q)) ++q;
+  if (q == limit || (*q | 0x20) != 'e') return nullptr;
+  digits = static_cast<std::size_t>(q - (p + 2));
+  return q;
+}
 
 }  // namespace
 
-bool isFixedFieldRun(const unsigned char* start, std::size_t count) {
+bool isFixedFieldRun(const unsigned char* start, std::size_t count, FixedFieldShape shape) {
   assert(count >= 1 && count <= kMostFixedFields);
-  const std::size_t bytes = count * kFixedFieldWidth;  // the byte after them ends the run
-  const std::size_t loads = fixedFieldRunLoadBytes(count) / 16;
+  const FieldLayout& layout = layoutFor(shape);
+  const std::size_t bytes = count * shape.width;  // the byte after them ends the run
+  const std::size_t loads = fixedFieldRunLoadBytes(count, shape.width) / 16;
 #if defined(__SSE2__)
   // Per block of 16 bytes: which are digits, and which fit their place.
-  auto check = [start](std::size_t load, __m128i& digit) {
+  auto check = [start, &layout](std::size_t load, __m128i& digit) {
     auto table = [load](const unsigned char* row) {
       return _mm_load_si128(reinterpret_cast<const __m128i*>(row + 16 * load));
     };
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + 16 * load));
     const __m128i offset = _mm_sub_epi8(c, _mm_set1_epi8('0'));
     digit = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset);
-    return _mm_or_si128(_mm_and_si128(digit, table(kFieldLayout.digitPlace)),
-                        _mm_or_si128(_mm_cmpeq_epi8(c, table(kFieldLayout.allowed[0])),
-                                     _mm_or_si128(_mm_cmpeq_epi8(c, table(kFieldLayout.allowed[1])),
-                                                  _mm_cmpeq_epi8(c, table(kFieldLayout.allowed[2])))));
+    return _mm_or_si128(_mm_and_si128(digit, table(layout.digitPlace)),
+                        _mm_or_si128(_mm_cmpeq_epi8(c, table(layout.allowed[0])),
+                                     _mm_or_si128(_mm_cmpeq_epi8(c, table(layout.allowed[1])),
+                                                  _mm_cmpeq_epi8(c, table(layout.allowed[2])))));
   };
   __m128i digit;
   __m128i whole = _mm_set1_epi8(-1);  // every byte of the full blocks fits its place
@@ -73,13 +110,35 @@ bool isFixedFieldRun(const unsigned char* start, std::size_t count) {
   (void)loads;
   for (std::size_t i = 0; i < bytes; ++i) {
     const unsigned char c = start[i];
-    const bool isDigit = c >= '0' && c <= '9';
-    const bool fits = (isDigit && kFieldLayout.digitPlace[i] != 0) || c == kFieldLayout.allowed[0][i] ||
-                      c == kFieldLayout.allowed[1][i] || c == kFieldLayout.allowed[2][i];
+    const bool fits = (isDigit(c) && layout.digitPlace[i] != 0) || c == layout.allowed[0][i] ||
+                      c == layout.allowed[1][i] || c == layout.allowed[2][i];
     if (!fits) return false;
   }
-  return !(start[bytes] >= '0' && start[bytes] <= '9');
+  return !isDigit(start[bytes]);
 #endif
+}
+
+bool fixedFieldShapeOfWidth(const unsigned char* field, std::size_t width, FixedFieldShape& shape) {
+  if (width < kNarrowestField || width > kWidestField) return false;
+  const void* point = std::memchr(field, '.', width);
+  if (point == nullptr) return false;
+  const std::size_t pointPlace = static_cast<std::size_t>(static_cast<const unsigned char*>(point) - field);
+  if (pointPlace + 5 >= width) return false;  // no room for a mantissa and an exponent after it
+  shape = {width, width - 5 - pointPlace};      // the point, the mantissa, then four bytes of exponent
+  return isRunShape(shape);
+}
+
+bool fixedFieldShapeAt(const unsigned char* number, const unsigned char* limit, FixedFieldShape& shape) {
+  std::size_t digits = 0;
+  const unsigned char* first = exponentLetterOf(number, limit, digits);
+  if (first == nullptr || limit - first < 4) return false;
+  const unsigned char* p = first + 4;  // past the exponent's sign and two digits
+  while (p < limit && *p == ' ') ++p;
+  std::size_t nextDigits = 0;
+  const unsigned char* second = exponentLetterOf(p, limit, nextDigits);
+  if (second == nullptr || nextDigits != digits) return false;
+  shape = {static_cast<std::size_t>(second - first), digits};
+  return isRunShape(shape);
 }
 
 }  // namespace quarvel

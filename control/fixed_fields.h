@@ -1,8 +1,12 @@
-// Fixed-width fields: the solver prints its reals in fields of 15 bytes,
-// "   1.234567E+00" or "  -1.234567E+00", side by side. This unit tells at
-// once whether a run of such fields stands at a place, so that the readers
-// can take the solver's own layout in one step; anything else goes to the
-// exact scans, which read the same text the same way, only slower.
+// Fixed-width fields: solvers print their reals right-aligned in fields of
+// one width, side by side: "   1.234567E+00" or "  -1.234567E+00" (15
+// bytes, six digits after the point) in node records and bar stresses,
+// "    4.4036E-03" (14 bytes, four digits) in the element stresses of large
+// models, and other widths elsewhere. This unit tells at once whether a run
+// of fields of one shape stands at a place, and finds the shape of a run
+// from its first fields, so that the readers can take such lines in one
+// step; anything else goes to the exact scans, which read the same text
+// the same way, only slower.
 #pragma once
 
 #include <cstddef>
@@ -30,27 +34,58 @@ struct FixedFieldShape {
     return place == firstDigitPlace() || (place > pointPlace() && place < exponentLetterPlace()) ||
            place > exponentSignPlace();
   }
+  constexpr bool operator==(const FixedFieldShape&) const = default;
 };
 
 // The solver's reals: "   1.234567E+00", 15 bytes with six digits after the point.
 inline constexpr FixedFieldShape kSolverField{15, 6};
-inline constexpr std::size_t kFixedFieldWidth = kSolverField.width;
-inline constexpr std::size_t kMostFixedFields = 8;
 static_assert(kSolverField.signPlace() == 2 && kSolverField.exponentLetterPlace() == 11 &&
               kSolverField.numberLength() == 12);
 
+// The shapes a run may have: fields of 12 to 18 bytes, mantissas of 3 to 8
+// digits, and at least one blank before each field's sign place, so that
+// no two fields' numbers touch.
+inline constexpr std::size_t kNarrowestField = 12;
+inline constexpr std::size_t kWidestField = 18;
+inline constexpr std::size_t kFewestMantissaDigits = 3;
+inline constexpr std::size_t kMostMantissaDigits = 8;
+constexpr bool isRunShape(FixedFieldShape shape) {
+  return shape.width >= kNarrowestField && shape.width <= kWidestField &&
+         shape.mantissaDigits >= kFewestMantissaDigits && shape.mantissaDigits <= kMostMantissaDigits &&
+         shape.width >= shape.mantissaDigits + 8;
+}
+static_assert(isRunShape(kSolverField) && isRunShape({14, 4}) && !isRunShape({12, 5}));
+
+inline constexpr std::size_t kMostFixedFields = 8;
+
 // The bytes isFixedFieldRun() loads from its start for a run of `count`
-// fields: whole 16-byte blocks covering the fields and the byte after them.
-constexpr std::size_t fixedFieldRunLoadBytes(std::size_t count) {
-  return (count * kFixedFieldWidth + 1 + 15) / 16 * 16;
+// fields of `width` bytes: whole 16-byte blocks covering the fields and the
+// byte after them, so at most 15 bytes past that byte.
+constexpr std::size_t fixedFieldRunLoadBytes(std::size_t count, std::size_t width) {
+  return (count * width + 1 + 15) / 16 * 16;
 }
 
-// True when `count` fields (1 to kMostFixedFields) stand at `start`, each
-// two blanks, a blank or sign, a digit, a point, six digits, e or E, a
-// sign and two digits, and the byte after them is no digit (it would
-// lengthen the last exponent). A plus as the mantissa's sign and a small e
-// end a field where the exact scan ends it too, so they are taken as well.
-// Loads fixedFieldRunLoadBytes(count) bytes from `start`.
-bool isFixedFieldRun(const unsigned char* start, std::size_t count);
+// True when `count` fields (1 to kMostFixedFields) of `shape` (a run
+// shape) stand at `start`, each its blanks, a blank or sign, a digit, a
+// point, the mantissa's digits, e or E, a sign and two digits, and the
+// byte after them is no digit (it would lengthen the last exponent). A
+// plus as the mantissa's sign and a small e end a field where the exact
+// scan ends it too, so they are taken as well. Loads
+// fixedFieldRunLoadBytes(count, shape.width) bytes from `start`.
+bool isFixedFieldRun(const unsigned char* start, std::size_t count, FixedFieldShape shape);
+
+// The run shape of fields of `width` bytes, the first of which stands at
+// `field`: its mantissa's digits follow from the place of its point.
+// False when the field has no point where a run shape would have it; the
+// run check then confirms every byte. Reads the field's `width` bytes.
+bool fixedFieldShapeOfWidth(const unsigned char* field, std::size_t width, FixedFieldShape& shape);
+
+// The run shape of fields whose first number begins at `number` (its sign
+// or first digit) and goes on with a second one after blanks: the mantissa
+// from the first number, the width from the distance between the two
+// exponent letters. False when the text before `limit` holds no two such
+// numbers with mantissas alike, or their spacing fits no run shape. Only
+// the numbers' shapes are looked at; the run check confirms every byte.
+bool fixedFieldShapeAt(const unsigned char* number, const unsigned char* limit, FixedFieldShape& shape);
 
 }  // namespace quarvel

@@ -68,38 +68,35 @@ inline std::size_t digitRun(const unsigned char* p) {
   }
 }
 
-// The solver prints its reals as d.ddddddE+dd, with an optional sign. This
-// recognises that shape in one go, and with it the end of the number: the
-// byte after the exponent's two digits must not be a third digit. Returns
-// the length, or 0 for anything else (which the general scan then reads).
-inline std::size_t solverRealLength(const unsigned char* start) {
-  if (reportStream.limit - start < 16) return 0;  // the shape and its end must lie in the buffer
-  constexpr FixedFieldShape shape = kSolverField;
-  constexpr std::size_t first = shape.firstDigitPlace();  // the places below count from the first digit
-  constexpr std::size_t length = shape.numberLength();
-  static_assert(length < 16, "the shape and the byte after it fit one 16-byte load");
-  std::size_t sign = (*start == '-' || *start == '+') ? 1 : 0;
+// Solvers print their reals as d.dddE+dd, with an optional sign and a
+// mantissa of a few digits. This recognises that shape in one go, and with
+// it the end of the number: the byte after the exponent's two digits must
+// not be a third digit. Returns the length, or 0 for anything else (which
+// the general scan then reads).
+inline std::size_t fixedShapeRealLength(const unsigned char* start) {
+  // The shape and the byte after it lie in one 16-byte load, which must
+  // lie in the buffer: the byte after the number is then one the report has.
+  if (reportStream.limit - start < 17) return 0;
+  const std::size_t sign = (*start == '-' || *start == '+') ? 1 : 0;
   const unsigned char* p = start + sign;
 #if defined(__SSE2__)
-  __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  __m128i offset = _mm_sub_epi8(c, _mm_set1_epi8('0'));
-  __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset);
-  unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(digit)) & ((2u << length) - 1);
-  constexpr unsigned kDigitPlaces = [] {  // d.dddddd__dd and no digit after it
-    unsigned mask = 0;
-    for (std::size_t i = 0; i < length; ++i) mask |= kSolverField.isDigitPlace(first + i) ? 1u << i : 0u;
-    return mask;
-  }();
-  if (digits != kDigitPlaces) return 0;
+  const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i offset = _mm_sub_epi8(c, _mm_set1_epi8('0'));
+  const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset);
+  const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(digit));
 #else
-  for (std::size_t i = 0; i < length; ++i)
-    if (shape.isDigitPlace(first + i) && !isDigit(p[i])) return 0;
-  if (isDigit(p[length])) return 0;
+  unsigned digits = 0;
+  for (unsigned i = 0; i < 16; ++i) digits |= isDigit(p[i]) ? 1u << i : 0u;
 #endif
-  if (p[shape.pointPlace() - first] != '.' || (p[shape.exponentLetterPlace() - first] | 0x20) != 'e' ||
-      (p[shape.exponentSignPlace() - first] != '+' && p[shape.exponentSignPlace() - first] != '-'))
-    return 0;
-  return sign + length;
+  // d . ddd e s d d and no digit after: a digit first, the mantissa's run
+  // from the third byte (1 to 9 digits, so that all fits), then the letter.
+  if ((digits & 1u) == 0 || p[1] != '.') return 0;
+  const unsigned mantissa = static_cast<unsigned>(std::countr_one(digits >> 2));
+  if (mantissa == 0 || mantissa > 9) return 0;
+  const unsigned letter = 2 + mantissa;
+  if (((digits >> (letter + 1)) & 0xFu) != 0x6u) return 0;  // a sign, two digits, no third
+  if ((p[letter] | 0x20) != 'e' || (p[letter + 1] != '+' && p[letter + 1] != '-')) return 0;
+  return sign + letter + 4;
 }
 
 // Sentinel of realLength(): the number reaches the end of the buffered
@@ -115,7 +112,7 @@ constexpr std::size_t kRunsOn = std::numeric_limits<std::size_t>::max();
 // end of the buffered bytes before the report's end. The scan stops at the
 // sentinel at the latest.
 inline std::size_t realLength(const unsigned char* start) {
-  if (std::size_t length = solverRealLength(start)) return length;  // the solver's shape, in one go
+  if (std::size_t length = fixedShapeRealLength(start)) return length;  // the solvers' shape, in one go
   const unsigned char* p = start;
   if (*p == '+' || *p == '-') ++p;
   std::size_t digits = digitRun(p);
@@ -300,28 +297,49 @@ Scan scanInteger(std::int32_t& value) {
 Scan scanReal(double& value) { return scanRealInBuffer(&value); }
 Scan skipReal() { return scanRealInBuffer(nullptr); }
 
+namespace {
+
+// The shape of the node records' fields last taken: the records of a
+// report print their reals alike, so a record is checked against it first.
+// It decides only which check comes first, as each run is confirmed whole.
+FixedFieldShape recordFieldShape = kSolverField;
+
+}  // namespace
+
 bool skipFixedWidthReals() {
-  constexpr std::size_t kRowBytes = kFixedWidthRealsPerLine * kFixedFieldWidth;
-  constexpr std::size_t kWanted = kRowBytes + 64;  // the row, its end and some white space before it
+  constexpr std::size_t kWanted = kFixedWidthRealsPerLine * kWidestField + 64;  // a row, its end and some white space
   if (reportAvailable() < kWanted) refillReport(kWanted);
+  FixedFieldShape shape = recordFieldShape;
+  std::size_t rowBytes = kFixedWidthRealsPerLine * shape.width;
   // Most often the position is where the first field begins (right after
   // a record's code): the run is checked there before the white space is
   // looked for, which is where the same run would begin.
-  const unsigned char* position = reportStream.position;
-  if (*position == ' ' && reportAvailable() > kRowBytes && isFixedFieldRun(position, kFixedWidthRealsPerLine)) {
-    reportStream.position = position + kRowBytes;
+  const unsigned char* const position = reportStream.position;
+  if (*position == ' ' && reportAvailable() > rowBytes && isFixedFieldRun(position, kFixedWidthRealsPerLine, shape)) {
+    reportStream.position = position + rowBytes;
     return true;
   }
-  const unsigned char* q = pastWhiteSpace(reportStream.position);
-  // Back over the field's blanks to its first byte.
-  const unsigned char* start = q - (*q == '-' || *q == '+' ? kSolverField.signPlace() : kSolverField.firstDigitPlace());
-  // The run's end must lie in the buffer; its loads may reach the padding.
-  static_assert(fixedFieldRunLoadBytes(kFixedWidthRealsPerLine) <= kRowBytes + 1 + 16);
-  if (start < reportStream.position || reportStream.limit - start < static_cast<std::ptrdiff_t>(kRowBytes + 1) ||
-      !isFixedFieldRun(start, kFixedWidthRealsPerLine))
-    return false;
-  reportStream.position = start + kRowBytes;
-  return true;
+  const unsigned char* const q = pastWhiteSpace(position);
+  const std::size_t blanks = static_cast<std::size_t>(q - position);
+  for (int attempt = 0;; ++attempt) {
+    // Back over the field's blanks to its first byte; the run's end must
+    // lie in the buffer (its loads may reach the padding).
+    static_assert(fixedFieldRunLoadBytes(kFixedWidthRealsPerLine, kWidestField) <=
+                  kFixedWidthRealsPerLine * kWidestField + 1 + 15);
+    const std::size_t back = *q == '-' || *q == '+' ? shape.signPlace() : shape.firstDigitPlace();
+    if (back <= blanks && reportStream.limit - (q - back) > static_cast<std::ptrdiff_t>(rowBytes) &&
+        isFixedFieldRun(q - back, kFixedWidthRealsPerLine, shape)) {
+      reportStream.position = q - back + rowBytes;
+      recordFieldShape = shape;
+      return true;
+    }
+    // Fields of another shape: found from the first two numbers, then
+    // checked whole as above.
+    FixedFieldShape found{};
+    if (attempt > 0 || !fixedFieldShapeAt(q, reportStream.limit, found) || found == shape) return false;
+    shape = found;
+    rowBytes = kFixedWidthRealsPerLine * shape.width;
+  }
 }
 
 }  // namespace quarvel

@@ -1,6 +1,6 @@
 // Formatted number reads on the report stream: integers and reals that skip
 // white space the way standard formatted input does, line breaks included,
-// and the solver's run of six fixed-width reals passed in one step. They
+// and a run of six fixed-width reals passed in one step. They
 // take their bytes from the stream's buffer at its position and leave the
 // position exactly where the conversion stopped, so that a line read after
 // them begins there. The real-number grammar is decimalPrefix()'s
@@ -28,12 +28,13 @@ Scan scanInteger(std::int32_t& value);
 Scan scanReal(double& value);
 Scan skipReal();  // same rules as scanReal, without converting
 
-// The solver prints a node record's reals six to a line, each in a field of
-// 15 bytes: "   1.234567E+00" or "  -1.234567E+00". When the text after the
-// white space at the position is exactly such a run of six fields, this
-// passes over all six at once, as six calls of skipReal() would, and
-// returns true. Otherwise (any other layout, or the run is not whole in the
-// window) it returns false and the stream has not moved.
+// Solvers print a node record's reals six to a line, each in a field of
+// one width: "   1.234567E+00" or "  -1.234567E+00", or the narrower and
+// wider shapes of control/fixed_fields.h (12 to 18 bytes). When the text
+// after the white space at the position is exactly such a run of six
+// fields, this passes over all six at once, as six calls of skipReal()
+// would, and returns true. Otherwise (any other layout, or the run is not
+// whole in the window) it returns false and the stream has not moved.
 inline constexpr int kFixedWidthRealsPerLine = 6;
 bool skipFixedWidthReals();
 

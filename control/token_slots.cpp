@@ -91,9 +91,15 @@ void parseFrequencyLine(const LineSlot& line) { parseTokens(line, 8); }
 void parsePairLine(const LineSlot& line) { parseTokens(line, 9); }
 
 namespace {
-constexpr std::size_t kPairFields = 8;                            // the reals of a pair's first line
-constexpr std::size_t kPairFieldBytes = kPairFields * kFixedFieldWidth;
-constexpr std::size_t kLongestIdentifier = 10;                    // digits of a 32-bit identifier
+
+constexpr std::size_t kPairFields = 8;          // the reals of a pair's first line
+constexpr std::size_t kLongestIdentifier = 10;  // digits of a 32-bit identifier
+
+// The shape of the pair lines' fields last taken: a report prints its pair
+// lines alike, so a line is checked against it first. It decides only
+// which check comes first, as each line is confirmed whole.
+FixedFieldShape pairFieldShape = kSolverField;
+
 }  // namespace
 
 bool isSolverPairLine(const unsigned char* text, std::size_t length, SolverPairLine& layout) {
@@ -102,25 +108,41 @@ bool isSolverPairLine(const unsigned char* text, std::size_t length, SolverPairL
   const std::size_t identifierStart = i;
   while (i < length && isDigit(static_cast<char>(text[i]))) ++i;
   const std::size_t digits = i - identifierStart;
-  // The fields, then LF or CR LF and nothing more.
-  const std::size_t end = i + kPairFieldBytes;
-  const bool lineEnd = (length == end + 1 && text[end] == '\n') ||
-                       (length == end + 2 && text[end] == '\r' && text[end + 1] == '\n');
-  if (digits == 0 || digits > kLongestIdentifier || !lineEnd) return false;
-  static_assert(fixedFieldRunLoadBytes(kPairFields) <= kPairFieldBytes + 1 + 16,
-                "the field check loads at most 16 bytes past the line");
+  // The fields, then LF or CR LF and nothing more: the line's length gives
+  // their width (a CR is no field's byte, so one before the LF ends them).
+  if (digits == 0 || digits > kLongestIdentifier || length == 0 || text[length - 1] != '\n') return false;
+  const std::size_t end = length - (length >= 2 && text[length - 2] == '\r' ? 2 : 1);
+  const std::size_t fieldBytes = end - i;
+  if (end < i || fieldBytes % kPairFields != 0) return false;
+  const std::size_t width = fieldBytes / kPairFields;
+  FixedFieldShape shape = pairFieldShape;
+  if (shape.width != width && !fixedFieldShapeOfWidth(text + i, width, shape)) return false;
+  // The field check loads at most 16 bytes past the line: up to 15 past
+  // the byte after the fields, which is the line's own.
+  static_assert(fixedFieldRunLoadBytes(kPairFields, kWidestField) <= kPairFields * kWidestField + 1 + 15);
+  if (!isFixedFieldRun(text + i, kPairFields, shape)) {
+    // Fields as wide with another mantissa: found from the first's point.
+    FixedFieldShape other{};
+    if (!fixedFieldShapeOfWidth(text + i, width, other) || other == shape ||
+        !isFixedFieldRun(text + i, kPairFields, other))
+      return false;
+    shape = other;
+  }
   // A field may write its exponent with a small e; a capital E and its
   // sign in the first one make the line numeric.
-  if (!isFixedFieldRun(text + i, kPairFields) || text[i + kSolverField.exponentLetterPlace()] != 'E') return false;
+  if (text[i + shape.exponentLetterPlace()] != 'E') return false;
+  pairFieldShape = shape;
   layout.identifierStart = static_cast<std::uint8_t>(identifierStart);
   layout.fieldsStart = static_cast<std::uint8_t>(i);
+  layout.fieldWidth = static_cast<std::uint8_t>(shape.width);
+  layout.signPlace = static_cast<std::uint8_t>(shape.signPlace());
   return true;
 }
 
 void parseSolverPairLine(const unsigned char* text, const SolverPairLine& layout) {
   // The slot and the text have room for whole 16-byte copies (the text may
-  // be loaded 16 bytes past its end); the NUL then cuts each token to its
-  // length.
+  // be loaded 16 bytes past its end, and no token here is longer than 15
+  // bytes); the NUL then cuts each token to its length.
   auto take = [text](int slot, std::size_t start, std::size_t length) {
     std::memcpy(tokenSlots.slot[slot], text + start, 16);
     tokenSlots.slot[slot][length] = '\0';
@@ -128,11 +150,12 @@ void parseSolverPairLine(const unsigned char* text, const SolverPairLine& layout
   };
   scanWitness.highestTokenFilled = kTokenSlotCount;
   take(0, layout.identifierStart, layout.fieldsStart - layout.identifierStart);
+  const std::size_t width = layout.fieldWidth;
+  const std::size_t signPlace = layout.signPlace;
   for (std::size_t field = 0; field < kPairFields; ++field) {
-    const std::size_t start = layout.fieldsStart + field * kFixedFieldWidth;
-    const std::size_t blanks = text[start + kSolverField.signPlace()] == ' ' ? kSolverField.firstDigitPlace()
-                                                                            : kSolverField.signPlace();  // a sign belongs to the token
-    take(static_cast<int>(field) + 1, start + blanks, kFixedFieldWidth - blanks);
+    const std::size_t start = layout.fieldsStart + field * width;
+    const std::size_t blanks = text[start + signPlace] == ' ' ? signPlace + 1 : signPlace;  // a sign belongs to the token
+    take(static_cast<int>(field) + 1, start + blanks, width - blanks);
   }
 }
 

@@ -30,17 +30,20 @@ extern TokenSlots tokenSlots;
 void parseFrequencyLine(const LineSlot& line);
 void parsePairLine(const LineSlot& line);
 
-// The solver prints a pair's first line as blanks, the identifier's digits
-// and eight reals in fixed-width fields, then the line's end. Such a line
-// is numeric and holds no letter of an end marker, no S and no F, and its
-// tokens stand at known places. isSolverPairLine() tells whether the
-// `length` bytes at `text` (a line's text, which may be loaded up to 16
-// bytes past its end) are one, and parseSolverPairLine() then fills T1..T9
-// from the line exactly as parsePairLine() would, without looking for the
-// tokens.
+// Solvers print a pair's first line as blanks, the identifier's digits
+// and eight reals in fixed-width fields of one shape (control/fixed_fields.h:
+// 12 to 18 bytes wide, 3 to 8 digits after the point), then the line's
+// end. Such a line is numeric and holds no letter of an end marker, no S
+// and no F, and its tokens stand at known places. isSolverPairLine() tells
+// whether the `length` bytes at `text` (a line's text, which may be loaded
+// up to 16 bytes past its end) are one, and parseSolverPairLine() then
+// fills T1..T9 from the line exactly as parsePairLine() would, without
+// looking for the tokens.
 struct SolverPairLine {
   std::uint8_t identifierStart = 0;
   std::uint8_t fieldsStart = 0;  // one past the identifier's last digit
+  std::uint8_t fieldWidth = 0;
+  std::uint8_t signPlace = 0;    // in each field: the place of its sign, after its blanks
 };
 bool isSolverPairLine(const unsigned char* text, std::size_t length, SolverPairLine& layout);
 void parseSolverPairLine(const unsigned char* text, const SolverPairLine& layout);

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "control/character_classes.h"
+#include "control/decimal_number.h"
 #include "control/line_window.h"
 #include "control/report_numbers.h"
 #include "control/report_stream.h"
@@ -270,41 +272,111 @@ TEST(ReportStream, SeekReturnsToAnOffsetTaken) {
 namespace quarvel::test {
 namespace {
 
-// The stream's offset from the start of its buffer: where a read stopped.
-std::ptrdiff_t streamOffset() { return reportStream.position - reportStream.buffer; }
+// Cases for one report: each case's text after the one before and a line
+// that ends every number, so that a read from a case's offset sees the
+// case as it would see a report of its own.
+struct ReportCases {
+  std::string text;
+  std::vector<std::int64_t> offsets;
+  void add(const std::string& caseText) {
+    offsets.push_back(static_cast<std::int64_t>(text.size()));
+    text += caseText + kCaseEnd;
+  }
+  static constexpr const char* kCaseEnd = "\n#\n";
+};
 
 // Passing over six fields at once must end exactly where six formatted
-// reads end, and refuse whatever they would read otherwise: records in the
-// solver's layout, then the same with one byte changed, dropped or added.
+// reads end, and refuse whatever they would read otherwise: records with
+// fields of every width and mantissa in a random order, those too narrow
+// for their numbers among them, then the same with one byte changed,
+// dropped or added.
 TEST(FormattedRead, SixFixedWidthRealsAtOnceMatchSixReads) {
   std::mt19937 random(11);
   const std::string replacements = " -+Ee.0159x\n\t\r";
-  int taken = 0, refused = 0;
-  for (int i = 0; i < 1000; ++i) {
-    std::string text = (i % 3 == 0 ? "\n                     " : "") + solverRealFields(random, kFixedWidthRealsPerLine);
+  constexpr int kWidths = 7, kMantissas = 6;  // 12 to 18, 3 to 8
+  ReportCases cases;
+  std::vector<std::pair<int, int>> shapes;
+  for (int i = 0; i < 12000; ++i) {
+    const int width = 12 + static_cast<int>(random() % kWidths);
+    const int digits = 3 + static_cast<int>(random() % kMantissas);
+    std::string text = (i % 3 == 0 ? "\n                     " : "") +
+                       fixedRealFields(random, kFixedWidthRealsPerLine, width, digits);
     const std::string tails[] = {"\n", " 7\n", "5\n", "", "E+01\n", ".5\n"};
     text += tails[random() % std::size(tails)];
     if (i % 4 != 0) changeOneByte(text, random, replacements);
-    SCOPED_TRACE(text);
-    std::ptrdiff_t end = -1;  // where six reads end, when all six convert
-    {
-      ReportText exact(text);
-      bool allConverted = true;
-      for (int field = 0; field < kFixedWidthRealsPerLine; ++field)
-        allConverted = allConverted && skipReal() == Scan::Converted;
-      if (allConverted) end = streamOffset();
-    }
-    ReportText file(text);
+    cases.add(text);
+    shapes.emplace_back(width - 12, digits - 3);
+  }
+  ReportText file(cases.text);
+  int taken[kWidths][kMantissas] = {}, refused = 0;
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    const std::int64_t offset = cases.offsets[i];
+    SCOPED_TRACE(cases.text.substr(static_cast<std::size_t>(offset), 120));
+    std::int64_t end = -1;  // where six reads end, when all six convert
+    seekReport(offset);
+    bool allConverted = true;
+    for (int field = 0; field < kFixedWidthRealsPerLine; ++field)
+      allConverted = allConverted && skipReal() == Scan::Converted;
+    if (allConverted) end = reportOffset();
+    seekReport(offset);
     if (skipFixedWidthReals()) {
-      ++taken;
-      EXPECT_EQ(streamOffset(), end);
+      ++taken[shapes[i].first][shapes[i].second];
+      EXPECT_EQ(reportOffset(), end);
     } else {
       ++refused;
-      EXPECT_EQ(streamOffset(), 0);  // nothing consumed
+      EXPECT_EQ(reportOffset(), offset);  // nothing consumed
     }
   }
-  EXPECT_GT(taken, 250);  // both outcomes are exercised
-  EXPECT_GT(refused, 250);
+  // Every layout with a blank before each number is taken; fields too
+  // narrow for that are not.
+  for (int w = 0; w < kWidths; ++w)
+    for (int m = 0; m < kMantissas; ++m) {
+      SCOPED_TRACE(testing::Message() << "fields of " << 12 + w << " with " << 3 + m << " digits");
+      if (12 + w >= 3 + m + 8) EXPECT_GT(taken[w][m], 30);
+      else EXPECT_EQ(taken[w][m], 0);
+    }
+  EXPECT_GT(refused, 4000);
+}
+
+// A real read whole at once, in the shape solvers print (d.dddE+dd with
+// mantissas of any length), must end where the number grammar ends it and
+// give its value: such numbers and their near misses, each after white
+// space and before a random tail.
+TEST(FormattedRead, RealsOfEveryMantissaEndWhereTheGrammarEnds) {
+  std::mt19937 random(17);
+  const std::string replacements = " -+Ee.05x\n";
+  ReportCases cases;
+  for (int i = 0; i < 20000; ++i) {
+    char number[64];
+    const int digits = static_cast<int>(random() % 12);
+    std::snprintf(number, sizeof number, "%*.*E", static_cast<int>(random() % 20), digits,
+                  std::ldexp(static_cast<double>(random()), static_cast<int>(random() % 200) - 100) *
+                      (random() % 2 == 0 ? -1.0 : 1.0));
+    const std::string tails[] = {"\n", " 7", "5", "", "E+01", ".5", "e-3x", "  -2.0E+00"};
+    std::string text = std::string(random() % 4, ' ') + number + tails[random() % std::size(tails)];
+    if (i % 3 != 0) changeOneByte(text, random, replacements);
+    cases.add(text);
+  }
+  ReportText file(cases.text);
+  for (const std::int64_t offset : cases.offsets) {
+    const char* const text = cases.text.data() + offset;
+    SCOPED_TRACE(cases.text.substr(static_cast<std::size_t>(offset), 40));
+    std::size_t start = 0;
+    while (isSpace(text[start])) ++start;  // the case's end stops it
+    double expected = -1.0;
+    const char* const end = decimalPrefix(text + start, cases.text.data() + cases.text.size(), false, expected);
+    seekReport(offset);
+    double value = -1.0;
+    const Scan outcome = scanReal(value);
+    if (end == text + start) {
+      EXPECT_EQ(outcome, Scan::NoMatch);
+      EXPECT_EQ(reportOffset(), offset + static_cast<std::int64_t>(start));
+    } else {
+      EXPECT_EQ(outcome, Scan::Converted);
+      EXPECT_EQ(reportOffset(), end - cases.text.data());
+      EXPECT_EQ(value, expected);
+    }
+  }
 }
 
 // The bulk pass of a header search against reading every line: for the

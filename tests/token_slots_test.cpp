@@ -79,18 +79,23 @@ TEST(Conversions, IntegerValue) {
   }
 }
 
-// A pair's first line taken in the solver's layout must be one that every
+// A pair's first line taken in a fixed-width layout must be one that every
 // candidate test passes, and its tokens must be the ones the general parse
-// finds: pair lines, then the same with one byte changed, dropped or added.
-TEST(Tokens, SolverPairLinesParseAsTheGeneralParseDoes) {
+// finds: pair lines with fields of every width and mantissa, those that fit
+// no layout (fields too narrow for their numbers) among them, in a random
+// order, then the same with one byte changed, dropped or added.
+TEST(Tokens, FixedWidthPairLinesParseAsTheGeneralParseDoes) {
   std::mt19937 random(3);
   const std::string replacements = " -+Ee.09SFMx\t\r\n";
-  int taken = 0, refused = 0;
-  for (int i = 0; i < 2000; ++i) {
+  constexpr int kWidths = 7, kMantissas = 6;  // 12 to 18, 3 to 8
+  int taken[kWidths][kMantissas] = {}, refused = 0;
+  for (int i = 0; i < 12000; ++i) {
+    const int width = 12 + static_cast<int>(random() % kWidths);
+    const int digits = 3 + static_cast<int>(random() % kMantissas);
     char identifier[32];
     std::snprintf(identifier, sizeof identifier, "%*u", 1 + static_cast<int>(random() % 14),
                   static_cast<unsigned>(random() % (i % 5 == 0 ? 4000000000u : 100000u)));
-    std::string text = identifier + solverRealFields(random, 8) + (i % 7 == 0 ? "\r\n" : "\n");
+    std::string text = identifier + fixedRealFields(random, 8, width, digits) + (i % 7 == 0 ? "\r\n" : "\n");
     if (i % 3 != 0) changeOneByte(text, random, replacements);
     SCOPED_TRACE(text);
     const LineSlot line = lineOf(text.substr(0, kLineSlotSize - 1));
@@ -99,7 +104,7 @@ TEST(Tokens, SolverPairLinesParseAsTheGeneralParseDoes) {
       ++refused;
       continue;
     }
-    ++taken;
+    ++taken[width - 12][digits - 3];
     EXPECT_FALSE(containsMarker(line, kMaximumMarker));
     EXPECT_FALSE(containsMarker(line, kVonMisesMarker));
     EXPECT_TRUE(isNumericLine(line));
@@ -112,8 +117,15 @@ TEST(Tokens, SolverPairLinesParseAsTheGeneralParseDoes) {
     for (int token = 1; token <= kTokenSlotCount; ++token)
       EXPECT_EQ(tokenSlots.view(token), general.view(token)) << "T" << token;
   }
-  EXPECT_GT(taken, 500);  // both outcomes are exercised
-  EXPECT_GT(refused, 500);
+  // Every layout with a blank before each number is taken; fields too
+  // narrow for that are not.
+  for (int w = 0; w < kWidths; ++w)
+    for (int m = 0; m < kMantissas; ++m) {
+      SCOPED_TRACE(testing::Message() << "fields of " << 12 + w << " with " << 3 + m << " digits");
+      if (12 + w >= 3 + m + 8) EXPECT_GT(taken[w][m], 30);
+      else EXPECT_EQ(taken[w][m], 0);
+    }
+  EXPECT_GT(refused, 4000);
 }
 
 }  // namespace

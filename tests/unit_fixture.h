@@ -67,19 +67,24 @@ inline LineSlot lineOf(const std::string& text) {
   return slot;
 }
 
-// `count` reals in the solver's 15-byte fields, as node records and pair
-// lines print them, of random magnitude and sign.
-inline std::string solverRealFields(std::mt19937& random, int count) {
+// `count` reals in fields printed as "%W.DE" (`width` W, `digits` D), of
+// random magnitude and sign. A field too narrow for its number grows, as
+// printf has it.
+inline std::string fixedRealFields(std::mt19937& random, int count, int width, int digits) {
   std::uniform_real_distribution<double> value(-9.9, 9.9);
   std::uniform_int_distribution<int> exponent(-30, 30);
   std::string fields;
   for (int k = 0; k < count; ++k) {
-    char field[32];
-    std::snprintf(field, sizeof field, " %14.6E", value(random) * std::pow(10.0, exponent(random)));
+    char field[64];
+    std::snprintf(field, sizeof field, "%*.*E", width, digits, value(random) * std::pow(10.0, exponent(random)));
     fields += field;
   }
   return fields;
 }
+
+// `count` reals in the solver's 15-byte fields, as node records and pair
+// lines print them.
+inline std::string solverRealFields(std::mt19937& random, int count) { return fixedRealFields(random, count, 15, 6); }
 
 // One change somewhere in `text`: a byte replaced by, or a byte inserted
 // from, `replacements`, or a byte dropped.
