@@ -29,7 +29,7 @@ RunOutcome runWithEarlierFile(const std::string& answers, const std::vector<std:
   Sandbox sandbox;
   sandbox.writeFile("report.rpt", typicalReport());
   sandbox.writeFile("101_stressHH.dat", kEarlierRows);
-  RunOutcome run = sandbox.run(answers, {.arguments = arguments, .asNobodyUnderRoot = false});
+  RunOutcome run = runQuarvel(sandbox, answers, {.arguments = arguments, .asNobodyUnderRoot = false});
   if (earlierAfterRun != nullptr) *earlierAfterRun = sandbox.readFile("101_stressHH.dat");
   return run;
 }
@@ -114,7 +114,7 @@ TEST(Answers, CommandLineAnswersRunTheSameDialogue) {
     SCOPED_TRACE("a report name with a blank");
     Sandbox sandbox;
     sandbox.writeFile("plate run 2.rpt", typicalReport());
-    RunOutcome run = sandbox.run("", {.arguments = {"plate run 2.rpt", " 3 ", "+1"}, .asNobodyUnderRoot = false});
+    RunOutcome run = runQuarvel(sandbox, "", {.arguments = {"plate run 2.rpt", " 3 ", "+1"}, .asNobodyUnderRoot = false});
     EXPECT_EQ(run.output.substr(0, openingDialogue("plate run 2.rpt").size()), openingDialogue("plate run 2.rpt"));
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.written["101_stressHH.dat"], typicalTransferFile(101));

@@ -24,18 +24,6 @@ const std::string kRealImaginary = "(REAL/IMAGINARY)";
 const std::string kMagnitudesNote =
     "quarvel: magnitudes were formed from real/imaginary blocks: sqrt(real^2 + imaginary^2)\n";
 
-std::string replaced(std::string text, const std::string& what, const std::string& by) {
-  for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += by.size())
-    text.replace(at, what.size(), by);
-  return text;
-}
-
-std::string summary(int files, int rows, const std::string& gravity = "") {
-  return "quarvel: wrote " + std::to_string(files) + " transfer file" + (files == 1 ? "" : "s") + " of " +
-         std::to_string(rows) + " row" + (rows == 1 ? "" : "s") + " each in " + kRunFolder +
-         (gravity.empty() ? "" : "; gravity " + gravity) + "\n";
-}
-
 // The reals of a line, each in the solver's 15-byte field.
 template <std::size_t N>
 std::string fields(const std::array<double, N>& values, std::size_t count = N) {
@@ -117,7 +105,7 @@ std::string rowsOf(double stress10, double acceleration10, double stress20, doub
 RunOutcome runWith(const std::string& report, const std::vector<std::string>& arguments) {
   Sandbox sandbox;
   sandbox.writeFile("report.rpt", report);
-  return sandbox.run("", {.arguments = arguments, .asNobodyUnderRoot = false});
+  return runQuarvel(sandbox, "", {.arguments = arguments, .asNobodyUnderRoot = false});
 }
 
 TEST(ComplexForms, RealImaginaryBlocksGiveMagnitudes) {
@@ -315,7 +303,7 @@ TEST(ComplexForms, GravityScalesTheTransferValue) {
   // Before the dialogue, too.
   Sandbox sandbox;
   sandbox.writeFile("report.rpt", typicalReport());
-  const RunOutcome run = sandbox.run("report.rpt 3 1\n", {.arguments = {"--gravity=mm"}, .asNobodyUnderRoot = false});
+  const RunOutcome run = runQuarvel(sandbox, "report.rpt 3 1\n", {.arguments = {"--gravity=mm"}, .asNobodyUnderRoot = false});
   EXPECT_EQ(run.written.at(transferFileName(101)), rowsOf(200, 2, -100, 4, 9806.65));
   EXPECT_EQ(run.errors, summary(2, 2, "9806.65 (mm)"));
 }
@@ -376,7 +364,7 @@ TEST(ComplexForms, OptionValuesThatAreNotValid) {
     SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1 % c.arguments.size()]);
     Sandbox sandbox;
     sandbox.writeFile("report.rpt", typicalReport());
-    const RunOutcome run = sandbox.run("report.rpt 3 1\n", {.arguments = c.arguments, .asNobodyUnderRoot = false});
+    const RunOutcome run = runQuarvel(sandbox, "report.rpt 3 1\n", {.arguments = c.arguments, .asNobodyUnderRoot = false});
     EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.output, "");
     EXPECT_TRUE(run.written.empty());

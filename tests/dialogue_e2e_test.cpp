@@ -94,7 +94,7 @@ TEST(Dialogue, ReportThatCannotBeOpenedEndsTheRun) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name.substr(0, 20));
-    RunOutcome run = sandbox.run(c.answers);
+    RunOutcome run = runQuarvel(sandbox, c.answers);
     EXPECT_EQ(run.output, std::string(kBanner) + "\n\n Enter input filename \n" + " Failed to open file: " +
                               c.name + " \n");
     EXPECT_EQ(run.exitStatus, 1);
@@ -112,7 +112,7 @@ TEST(Dialogue, UnreadableReportEndsTheRun) {
   Sandbox sandbox;
   sandbox.writeFile("locked.rpt", typicalReport());
   std::filesystem::permissions(sandbox.dir() / "locked.rpt", std::filesystem::perms::none);
-  RunOutcome run = sandbox.run("locked.rpt 3 1\n", {.arguments = {}, .asNobodyUnderRoot = true});
+  RunOutcome run = runQuarvel(sandbox, "locked.rpt 3 1\n", {.arguments = {}, .asNobodyUnderRoot = true});
   EXPECT_EQ(run.output, std::string(kBanner) + "\n\n Enter input filename \n" +
                             " Failed to open file: locked.rpt \n");
   EXPECT_EQ(run.exitStatus, 1);
@@ -126,7 +126,7 @@ TEST(Dialogue, ReadErrorIsReportedNotTakenForTheEnd) {
   GTEST_SKIP() << "Windows has no file that opens and then fails to read, as /proc/self/mem does";
 #endif
   Sandbox sandbox;
-  RunOutcome run = sandbox.run("/proc/self/mem 3 1\n");  // opens, but reading offset 0 fails
+  RunOutcome run = runQuarvel(sandbox, "/proc/self/mem 3 1\n");  // opens, but reading offset 0 fails
   EXPECT_NE(run.output.find(" File: /proc/self/mem opened. \n"), std::string::npos);
   EXPECT_NE(run.output.find(" Failed to read file: /proc/self/mem \n"), std::string::npos);
   EXPECT_NE(run.errors.find("quarvel: reading /proc/self/mem failed part-way"), std::string::npos) << run.errors;

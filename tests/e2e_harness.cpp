@@ -31,14 +31,6 @@ std::string withoutCreditLine(const std::string& output) {
   return banner + output.substr(next);
 }
 
-// Every occurrence of `from` replaced by `to`.
-std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-  if (from.empty()) return text;
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
 // The quarvel that runs as nobody, found once: a copy that nobody can reach,
 // removed at the end of the tests.
 struct NobodysProgram {
@@ -60,54 +52,23 @@ const NobodysProgram& nobodysProgram() {
 
 std::string whyNobodyCannotRun() { return nobodysProgram().whyNot; }
 
-Sandbox::Sandbox() {
-  root_ = makeUniqueDirectory("quarvel-e2e-");
-  work_ = root_ / "work";
-  fs::create_directory(work_);
-}
-
-Sandbox::~Sandbox() {
-  std::error_code ignored;
-  fs::permissions(work_, fs::perms::owner_all, fs::perm_options::add, ignored);
-  fs::remove_all(root_, ignored);
-}
-
-void Sandbox::writeFile(const std::string& name, const std::string& content) {
-  std::ofstream out(work_ / name, std::ios::binary);
-  out << content;
-  before_[name] = content;
-}
-
-std::string Sandbox::readFile(const std::string& name) const { return slurp(work_ / name); }
-
-RunOutcome Sandbox::run(const std::string& answers, const RunOptions& options) {
-  const fs::path input = root_ / "stdin.txt";
-  const fs::path output = root_ / "stdout.txt";
-  const fs::path errors = root_ / "stderr.txt";
-  {
-    std::ofstream in(input, std::ios::binary);
-    in << answers;
-  }
-  RunOutcome outcome;
+RunOutcome runQuarvel(Sandbox& sandbox, const std::string& answers, const RunOptions& options) {
   fs::path program = QUARVEL_BINARY;
   if (options.asNobodyUnderRoot) {
     program = nobodysProgram().program;
     if (program.empty()) throw std::runtime_error("quarvel cannot run as nobody: " + whyNobodyCannotRun());
   }
-  outcome.exitStatus =
-      runChild({program, options.arguments, work_, input, output, errors, {}, options.asNobodyUnderRoot});
-  outcome.output = withoutCreditLine(consoleText(slurp(output)));
-  outcome.errors = consoleText(slurp(errors));
+  ChildRun child{program, options.arguments, {}, {}, {}, {}, {}, options.asNobodyUnderRoot};
+  const ProgramRun console = sandbox.runProgram(child, answers);
+  RunOutcome outcome;
+  outcome.exitStatus = console.exitStatus;
+  outcome.output = withoutCreditLine(console.output);
+  outcome.errors = console.errors;
   std::error_code unresolved;
-  const fs::path resolved = fs::canonical(work_, unresolved);
-  if (!unresolved) outcome.errors = replaceAll(outcome.errors, resolved.string(), kRunFolder);
-  outcome.errors = replaceAll(outcome.errors, work_.string(), kRunFolder);
-  for (const auto& entry : fs::directory_iterator(work_)) {
-    if (!entry.is_regular_file() || entry.is_symlink()) continue;
-    std::string name = entry.path().filename().string();
-    std::string content = slurp(entry.path());
-    auto prior = before_.find(name);
-    if (prior != before_.end() && prior->second == content) continue;
+  const fs::path resolved = fs::canonical(sandbox.dir(), unresolved);
+  if (!unresolved) outcome.errors = replaced(outcome.errors, resolved.string(), kRunFolder);
+  outcome.errors = replaced(outcome.errors, sandbox.dir().string(), kRunFolder);
+  for (auto& [name, content] : sandbox.changedFiles()) {
     if (name == "quarvel-run.txt") outcome.runRecord = std::move(content);
     else outcome.written[name] = std::move(content);
   }
@@ -125,6 +86,27 @@ std::string diagnosticOf(const RunOutcome& run) {
 std::string openingDialogue(const std::string& reportName) {
   return std::string(kBanner) + "\n\n Enter input filename \n" + " File: " + reportName + " opened. \n" +
          "\n Select excitation axis \n" + kAxisPrompt;
+}
+
+std::string between(const std::string& text, const std::string& after, const std::string& before) {
+  std::size_t start = text.find(after);
+  if (start == std::string::npos) return "<missing start>";
+  start += after.size();
+  const std::size_t end = text.find(before, start);
+  if (end == std::string::npos) return "<missing end>";
+  return text.substr(start, end - start);
+}
+
+std::string fileMessages(const std::vector<long>& ids) {
+  std::string text;
+  for (long id : ids) text += " File: " + transferFileName(id) + " opened. \n";
+  return text;
+}
+
+std::string summary(int files, int rows, const std::string& gravity) {
+  return "quarvel: wrote " + std::to_string(files) + " transfer file" + (files == 1 ? "" : "s") + " of " +
+         std::to_string(rows) + " row" + (rows == 1 ? "" : "s") + " each in " + kRunFolder +
+         (gravity.empty() ? "" : "; gravity " + gravity) + "\n";
 }
 
 void expectWellFormedRows(const std::string& file) {
@@ -156,7 +138,7 @@ std::string numberField(double value) {
 RunOutcome runOnReport(const std::string& report, const std::string& answers) {
   Sandbox sandbox;
   sandbox.writeFile("report.rpt", report);
-  return sandbox.run(answers);
+  return runQuarvel(sandbox, answers);
 }
 
 }  // namespace quarvel::test

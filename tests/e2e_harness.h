@@ -1,6 +1,6 @@
-// End-to-end harness: runs the real quarvel binary in a fresh temporary
-// directory with the given standard input, and hands back its standard
-// output, exit status and every file it left in that directory.
+// End-to-end harness: runs the real quarvel binary in a sandbox (a fresh
+// temporary directory) with the given standard input, and hands back its
+// standard output, exit status and every file it left in that directory.
 #pragma once
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 
 #include "output/transfer_file_name.h"
 #include "tests/os_support.h"
+#include "tests/sandbox.h"
 
 namespace quarvel::test {
 
@@ -38,26 +39,9 @@ std::string whyNobodyCannotRun();
 // The placeholder that stands for a run's folder in RunOutcome::errors.
 inline constexpr const char* kRunFolder = "<dir>";
 
-// A private working directory, removed with the object.
-class Sandbox {
- public:
-  Sandbox();
-  ~Sandbox();
-  Sandbox(const Sandbox&) = delete;
-  Sandbox& operator=(const Sandbox&) = delete;
-
-  const std::filesystem::path& dir() const { return work_; }
-  void writeFile(const std::string& name, const std::string& content);
-  std::string readFile(const std::string& name) const;
-
-  // Runs quarvel here with `answers` on standard input (then end of input).
-  RunOutcome run(const std::string& answers, const RunOptions& options = {});
-
- private:
-  std::filesystem::path root_;
-  std::filesystem::path work_;
-  std::map<std::string, std::string> before_;  // files written by the test
-};
+// Runs quarvel in the sandbox's working directory with `answers` on
+// standard input (then end of input).
+RunOutcome runQuarvel(Sandbox& sandbox, const std::string& answers, const RunOptions& options = {});
 
 // The value of the closing diagnostic "ref 2    i=N" in a run's output, or
 // "(none)" when the run did not get that far.
@@ -89,6 +73,17 @@ inline const std::string kNodePrompt = "\n What is the reference node? \n";
 // Standard output from the banner to the axis prompt, for a report that
 // opens (credit line removed, as in RunOutcome::output).
 std::string openingDialogue(const std::string& reportName = "report.rpt");
+
+// The text between the first `after` in `text` and the next `before`, or
+// "<missing start>" or "<missing end>".
+std::string between(const std::string& text, const std::string& after, const std::string& before);
+
+// The console lines that announce the transfer files of `ids`, in order.
+std::string fileMessages(const std::vector<long>& ids);
+
+// The closing message of a run that wrote `files` files of `rows` rows, with
+// the gravity the run names when it is not the legacy one.
+std::string summary(int files, int rows, const std::string& gravity = "");
 
 // Checks that a transfer file is whole rows of 56 bytes, each ending in its
 // one CR LF.

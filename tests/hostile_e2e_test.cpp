@@ -439,7 +439,7 @@ TEST(HostileAnswers, InputEndsAtTheAxisOrTheNodePrompt) {
     Sandbox sandbox;
     sandbox.writeFile("report.rpt", report);
     sandbox.writeFile("7_stressHH.dat", earlier);
-    RunOutcome run = sandbox.run(c.answers);
+    RunOutcome run = runQuarvel(sandbox, c.answers);
     EXPECT_EQ(run.output, c.output);
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_TRUE(run.written.empty());
@@ -474,7 +474,7 @@ TEST(HostileReports, NotARegularFileIsRefused) {
 #endif
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
-    RunOutcome run = sandbox.run(name + " 3 1\n");
+    RunOutcome run = runQuarvel(sandbox, name + " 3 1\n");
     EXPECT_EQ(run.output, std::string(kBanner) + "\n\n Enter input filename \n" + " Failed to open file: " + name +
                               " \n");
     EXPECT_EQ(run.exitStatus, 1);

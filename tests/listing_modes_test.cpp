@@ -4,24 +4,14 @@
 // standard error, the exit status and every written file are compared.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "control/main_scan.h"
 #include "control/report_stream.h"
-#include "control/run_driver.h"
+#include "tests/both_ways.h"
 #include "tests/os_support.h"
 #include "tests/report_builder.h"
 
@@ -30,102 +20,50 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One run's output, with the run's folder in messages taken out.
-struct RunRecord {
-  int status = 0;
-  std::string output, errors;
-  std::map<std::string, std::string> files;
-  ListingWay way = ListingWay::SeparatePasses;  // how the listing was made
-};
-
-// Runs the analysis in process on `report` with the answers 3 and `node`,
-// in a fresh folder, its standard output and error sent to files there.
-// A fault, when given, is injected into the reads of the report; a subcase,
-// when given, is asked for with --subcase.
+// The run in process, in a fresh folder, on `report` with the answers
+// r.rpt, 3 and `node` as arguments. A fault, when given, is injected into
+// the reads of the report; a subcase, when given, is asked for with
+// --subcase.
 struct InjectedFault {
   ReadFault fault = ReadFault::None;
   std::int64_t offset = 0;
 };
 
-RunRecord runWith(ListingMode mode, const std::string& report, const char* node, InjectedFault fault = {},
-                  const char* subcase = nullptr) {
-  const fs::path home = fs::current_path();
-  const fs::path folder = fs::temp_directory_path() / ("quarvel-modes-" + std::to_string(std::random_device{}()));
-  fs::create_directories(folder);
-  std::ofstream(folder / "r.rpt", std::ios::binary) << report;
-  fs::current_path(folder);
+InProcessInput inputOf(const std::string& report, const char* node, InjectedFault fault, const char* subcase) {
+  InProcessInput input{report, {kInProcessReport, "3", node}, "", fault.fault, fault.offset};
+  if (subcase != nullptr) input.arguments.insert(input.arguments.begin(), {"--subcase", subcase});
+  return input;
+}
 
-  std::fflush(stdout);
-  std::fflush(stderr);
-  const int savedOutput = dup(1), savedErrors = dup(2);
-#if defined(_WIN32)
-  const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_BINARY;
-#else
-  const int flags = O_WRONLY | O_CREAT | O_TRUNC;
-#endif
-  const int output = open("out.txt", flags, 0644), errors = open("err.txt", flags, 0644);
-  dup2(output, 1);
-  dup2(errors, 2);
-  close(output);
-  close(errors);
-
-  resetRunState();
-  setListingModeForTests(mode);
-  injectReadFaultForTests(fault.fault, fault.offset);
-  std::vector<const char*> arguments = {"r.rpt", "3", node};
-  if (subcase != nullptr) arguments.insert(arguments.begin(), {"--subcase", subcase});
-  RunRecord run;
-  run.status = runAnalysis(arguments);
-  run.way = lastListingWayForTests();
-  setListingModeForTests(ListingMode::AlongTheMainScan);
-  resetRunState();
-
-  std::fflush(stdout);
-  std::fflush(stderr);
-  dup2(savedOutput, 1);
-  dup2(savedErrors, 2);
-  close(savedOutput);
-  close(savedErrors);
-  fs::current_path(home);
-
-  run.output = slurp(folder / "out.txt");
-  run.errors = slurp(folder / "err.txt");
-  for (std::size_t at; (at = run.errors.find(folder.string())) != std::string::npos;)
-    run.errors.replace(at, folder.string().size(), "FOLDER");
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    if (name.ends_with("_stressHH.dat")) run.files[name] = slurp(entry.path());
+// A fresh folder for the runs, removed with the object.
+struct RunFolder {
+  const fs::path path = makeUniqueDirectory("quarvel-modes-");
+  ~RunFolder() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
   }
-  fs::remove_all(folder);
-  return run;
+};
+
+InProcessRun runWith(ListingMode mode, const std::string& report, const char* node, InjectedFault fault = {},
+                     const char* subcase = nullptr) {
+  const RunFolder folder;
+  return runInProcess(mode, folder.path, inputOf(report, node, fault, subcase));
 }
 
 // Runs the report both ways; they must give the same run, which is returned.
-RunRecord expectSameRuns(const std::string& report, const char* node = "1", InjectedFault fault = {},
-                         const char* subcase = nullptr) {
-  const RunRecord once = runWith(ListingMode::AlongTheMainScan, report, node, fault, subcase);
-  const RunRecord twice = runWith(ListingMode::SeparatePasses, report, node, fault, subcase);
-  EXPECT_EQ(once.status, twice.status);
-  EXPECT_EQ(once.output, twice.output);
-  EXPECT_EQ(once.errors, twice.errors);
-  EXPECT_EQ(once.files, twice.files);
-  return once;
+InProcessRun expectSameRuns(const std::string& report, const char* node = "1", InjectedFault fault = {},
+                            const char* subcase = nullptr) {
+  const RunFolder folder;
+  const BothWays runs = runBothWays(folder.path, inputOf(report, node, fault, subcase));
+  EXPECT_EQ(runs.once.status, runs.twice.status);
+  EXPECT_EQ(runs.once.output, runs.twice.output);
+  EXPECT_EQ(runs.once.errors, runs.twice.errors);
+  EXPECT_EQ(runs.once.files, runs.twice.files);
+  return runs.once;
 }
 
 const std::vector<NodeValues> kNodes = {{1, 0.1, 0.2, 2.0}, {2, 0.3, 0.4, 3.0}, {3, 0.5, 0.6, 4.0}};
 const std::vector<ElementValues> kElements = {{101, 200.0}, {102, 50.0}};
-
-std::string sweep(int blocks) {
-  std::string report;
-  for (int b = 1; b <= blocks; ++b) report += accelerationBlock(solverReal(10.0 * b), kNodes);
-  for (int b = 1; b <= blocks; ++b) report += stressBlock(solverReal(10.0 * b), kElements);
-  return report;
-}
-
-std::string replaced(std::string text, const std::string& what, const std::string& by) {
-  for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += by.size()) text.replace(at, what.size(), by);
-  return text;
-}
 
 std::string withoutLastLine(const std::string& text) {  // the text ends in a line feed
   return text.substr(0, text.rfind('\n', text.size() - 2) + 1);
@@ -143,39 +81,39 @@ TEST(ListingModes, ReportsOfEveryShapeGiveTheSameRun) {
     std::string report;
   } cases[] = {
       {"the typical report", typicalReport()},
-      {"a longer sweep", sweep(6)},
+      {"a longer sweep", sweep(6, kNodes, kElements)},
       // Blocks in real/imaginary form, all or some: magnitudes formed.
-      {"real/imaginary blocks", replaced(sweep(3), "(MAGNITUDE/PHASE)", "(REAL/IMAGINARY)")},
+      {"real/imaginary blocks", replaced(sweep(3, kNodes, kElements), "(MAGNITUDE/PHASE)", "(REAL/IMAGINARY)")},
       {"a real/imaginary acceleration block among others",
-       replaced(accelerationBlock(solverReal(5.0), kNodes), "(MAGNITUDE/PHASE)", "(REAL/IMAGINARY)") + sweep(2)},
+       replaced(accelerationBlock(solverReal(5.0), kNodes), "(MAGNITUDE/PHASE)", "(REAL/IMAGINARY)") + sweep(2, kNodes, kElements)},
       {"real/imaginary stress blocks only",
-       sweep(1) + replaced(stressBlock(solverReal(10.0), kElements), "(MAGNITUDE/PHASE)", "(REAL/IMAGINARY)")},
-      {"CR LF line ends", withCrLf(sweep(3))},
+       sweep(1, kNodes, kElements) + replaced(stressBlock(solverReal(10.0), kElements), "(MAGNITUDE/PHASE)", "(REAL/IMAGINARY)")},
+      {"CR LF line ends", withCrLf(sweep(3, kNodes, kElements))},
       {"no stress block", accelerationBlock(solverReal(10.0), kNodes)},
       {"no acceleration block", stressBlock(solverReal(10.0), kElements)},
-      {"stress header on the first line", kStressHeaderLine + sweep(2)},
-      {"acceleration header on the first line", kAccelerationHeaderLine + sweep(2)},
-      {"a frequency line of few tokens", fewTokens + kAccelerationHeaderLine + sweep(2)},
+      {"stress header on the first line", kStressHeaderLine + sweep(2, kNodes, kElements)},
+      {"acceleration header on the first line", kAccelerationHeaderLine + sweep(2, kNodes, kElements)},
+      {"a frequency line of few tokens", fewTokens + kAccelerationHeaderLine + sweep(2, kNodes, kElements)},
       {"a stop marker before the stress blocks",
        accelerationBlock(solverReal(10.0), kNodes) + "     TOTAL WARNINGS\n" + stressBlock(solverReal(10.0), kElements)},
-      {"a long line among the acceleration blocks", accelerationBlock(solverReal(10.0), kNodes) + longLine + sweep(2)},
-      {"a stress header cut by a line read", accelerationBlock(solverReal(10.0), kNodes) + splitHeader + sweep(2)},
-      {"a stress header behind a NUL", accelerationBlock(solverReal(10.0), kNodes) + nulHeader + sweep(2)},
+      {"a long line among the acceleration blocks", accelerationBlock(solverReal(10.0), kNodes) + longLine + sweep(2, kNodes, kElements)},
+      {"a stress header cut by a line read", accelerationBlock(solverReal(10.0), kNodes) + splitHeader + sweep(2, kNodes, kElements)},
+      {"a stress header behind a NUL", accelerationBlock(solverReal(10.0), kNodes) + nulHeader + sweep(2, kNodes, kElements)},
       {"a stress header among a block's title lines",
        blockPreamble(solverReal(10.0)) + kAccelerationHeaderLine + kStressHeaderLine + " \n \n \n" +
-           nodeRecordLines(kNodes[0]) + sweep(2)},
+           nodeRecordLines(kNodes[0]) + sweep(2, kNodes, kElements)},
       {"a stress header right after the records",
        accelerationBlock(solverReal(10.0), kNodes).substr(0, accelerationBlock(solverReal(10.0), kNodes).size() - 2) +
            kStressHeaderLine + " \n \n \n \n" + pairLines(kElements[0]) + kMaximumLine},
       {"acceleration and stress header on one line",
        accelerationBlock(solverReal(10.0), kNodes) + blockPreamble(solverReal(20.0)) +
-           "C O M P L E X   A C C E L  C O M P L E X   S T R E S S E S\n" + sweep(2)},
-      {"a stress block before the acceleration blocks", stressBlock(solverReal(5.0), kElements) + sweep(2)},
+           "C O M P L E X   A C C E L  C O M P L E X   S T R E S S E S\n" + sweep(2, kNodes, kElements)},
+      {"a stress block before the acceleration blocks", stressBlock(solverReal(5.0), kElements) + sweep(2, kNodes, kElements)},
       // The frequency (T7) of a block whose frequency line is short is the
       // last parse's: the listing's, when it runs first.
-      {"acceleration blocks with short frequency lines", replaced(sweep(3), "FORCED RESPONSE   SUBCASE 1   ", "")},
+      {"acceleration blocks with short frequency lines", replaced(sweep(3, kNodes, kElements), "FORCED RESPONSE   SUBCASE 1   ", "")},
       {"a stress block with a short frequency line",
-       sweep(1) + replaced(stressBlock(solverReal(20.0), kElements), "FORCED RESPONSE   SUBCASE 1   ", "")},
+       sweep(1, kNodes, kElements) + replaced(stressBlock(solverReal(20.0), kElements), "FORCED RESPONSE   SUBCASE 1   ", "")},
       {"the first stress block with a short frequency line",
        accelerationBlock(solverReal(10.0), kNodes) + accelerationBlock(solverReal(20.0), kNodes) +
            replaced(stressBlock(solverReal(10.0), kElements), "FORCED RESPONSE   SUBCASE 1   ", "")},
@@ -184,7 +122,7 @@ TEST(ListingModes, ReportsOfEveryShapeGiveTheSameRun) {
        accelerationBlock(solverReal(10.0), kNodes) +
            replaced(accelerationBlock(solverReal(20.0), kNodes), "      POINT ID.   CODE      T1             T2             T3\n",
                     kStressHeaderLine) +
-           sweep(2)},
+           sweep(2, kNodes, kElements)},
       {"no stress header but among the title lines of a later block",
        accelerationBlock(solverReal(10.0), kNodes) +
            replaced(accelerationBlock(solverReal(20.0), kNodes), "      POINT ID.   CODE      T1             T2             T3\n",
@@ -193,7 +131,7 @@ TEST(ListingModes, ReportsOfEveryShapeGiveTheSameRun) {
        accelerationBlock(solverReal(10.0), kNodes) +
            withoutLastLine(withoutLastLine(accelerationBlock(solverReal(20.0), kNodes))).substr(
                0, withoutLastLine(withoutLastLine(accelerationBlock(solverReal(20.0), kNodes))).size() - 1) +
-           std::string(175, '.') + kStressHeaderLine + sweep(2)},
+           std::string(175, '.') + kStressHeaderLine + sweep(2, kNodes, kElements)},
       // The window shows the part of a record's line the scan left.
       {"a stress header four lines after the records",
        accelerationBlock(solverReal(5.0), kNodes) + withoutLastLine(accelerationBlock(solverReal(10.0), kNodes)) +
@@ -239,23 +177,23 @@ TEST(ListingModes, SubcaseReportsGiveTheSameRun) {
     const char* what;
     std::string report;
   } cases[] = {
-      {"three subcases", ofSubcase(sweep(3), 1) + ofSubcase(sweep(3), 2, true) + ofSubcase(sweep(3), 3)},
+      {"three subcases", ofSubcase(sweep(3, kNodes, kElements), 1) + ofSubcase(sweep(3, kNodes, kElements), 2, true) + ofSubcase(sweep(3, kNodes, kElements), 3)},
       {"two subcases interleaved",
        ofSubcase(acc10, 1) + ofSubcase(acc10, 2) + ofSubcase(stress10, 1) + ofSubcase(stress10, 2)},
-      {"blocks of no subcase among them", ofSubcase(sweep(2), 0) + ofSubcase(sweep(2), 2) + ofSubcase(sweep(2), 1)},
-      {"stress blocks of another subcase first", ofSubcase(stress10, 2) + ofSubcase(sweep(2), 1) + ofSubcase(sweep(2), 2)},
+      {"blocks of no subcase among them", ofSubcase(sweep(2, kNodes, kElements), 0) + ofSubcase(sweep(2, kNodes, kElements), 2) + ofSubcase(sweep(2, kNodes, kElements), 1)},
+      {"stress blocks of another subcase first", ofSubcase(stress10, 2) + ofSubcase(sweep(2, kNodes, kElements), 1) + ofSubcase(sweep(2, kNodes, kElements), 2)},
       {"a stress header of another subcase on the first line",
-       kStressHeaderLine + ofSubcase(sweep(2), 1) + ofSubcase(sweep(2), 2)},
+       kStressHeaderLine + ofSubcase(sweep(2, kNodes, kElements), 1) + ofSubcase(sweep(2, kNodes, kElements), 2)},
       {"a stress header of another subcase right after the records",
-       ofSubcase(acc10, 2) + withoutLastLine(ofSubcase(acc10, 1)) + kStressHeaderLine + ofSubcase(sweep(2), 2) +
-           ofSubcase(sweep(2), 1)},
+       ofSubcase(acc10, 2) + withoutLastLine(ofSubcase(acc10, 1)) + kStressHeaderLine + ofSubcase(sweep(2, kNodes, kElements), 2) +
+           ofSubcase(sweep(2, kNodes, kElements), 1)},
       {"a stress header two lines after records glued to a word",
        ofSubcase(acc10, 2) + withoutLastLine(ofSubcase(lastRecordGlued, 1)) + " \n" + kStressHeaderLine +
-           ofSubcase(sweep(2), 2) + ofSubcase(sweep(2), 1)},
+           ofSubcase(sweep(2, kNodes, kElements), 2) + ofSubcase(sweep(2, kNodes, kElements), 1)},
       {"the same with the subcase's first block glued",
-       withoutLastLine(ofSubcase(lastRecordGlued, 1)) + " \n" + kStressHeaderLine + ofSubcase(sweep(2), 2) +
-           ofSubcase(sweep(2), 1)},
-      {"CR LF line ends", withCrLf(ofSubcase(sweep(3), 1) + ofSubcase(sweep(3), 2, true))},
+       withoutLastLine(ofSubcase(lastRecordGlued, 1)) + " \n" + kStressHeaderLine + ofSubcase(sweep(2, kNodes, kElements), 2) +
+           ofSubcase(sweep(2, kNodes, kElements), 1)},
+      {"CR LF line ends", withCrLf(ofSubcase(sweep(3, kNodes, kElements), 1) + ofSubcase(sweep(3, kNodes, kElements), 2, true))},
       // A stress header right after an acceleration block the scan reads:
       // the scan's window then holds the lines before the block, the
       // listing's search the block's last lines, which here name subcase 2.
@@ -410,22 +348,22 @@ TEST(ListingModes, ReadFaultsAnywhereFailTheRun) {
     std::string report;
   } cases[] = {
       {"the typical report", typicalReport()},
-      {"a sweep", sweep(3)},
-      {"its CR LF copy", withCrLf(sweep(3))},
-      {"a stress header cut by a line read", accelerationBlock(solverReal(10.0), kNodes) + cutHeader + sweep(2)},
+      {"a sweep", sweep(3, kNodes, kElements)},
+      {"its CR LF copy", withCrLf(sweep(3, kNodes, kElements))},
+      {"a stress header cut by a line read", accelerationBlock(solverReal(10.0), kNodes) + cutHeader + sweep(2, kNodes, kElements)},
   };
   for (const auto& c : cases) {
     const auto size = static_cast<std::int64_t>(c.report.size());
     for (std::int64_t offset = 0; offset < size; offset += 1 + size / 60) {
       SCOPED_TRACE(std::string(c.what) + ", fault at byte " + std::to_string(offset));
-      const RunRecord failed = expectSameRuns(c.report, "1", {ReadFault::ReadError, offset});
+      const InProcessRun failed = expectSameRuns(c.report, "1", {ReadFault::ReadError, offset});
       EXPECT_EQ(failed.status, 1);
       EXPECT_TRUE(failed.files.empty());
       EXPECT_TRUE(failed.output.ends_with(" \n Failed to read file: r.rpt \n")) << failed.output;
       EXPECT_TRUE(failed.errors.ends_with(
           "quarvel: reading r.rpt failed part-way; no transfer file written, the files of earlier runs are kept\n"))
           << failed.errors;
-      const RunRecord cut = expectSameRuns(c.report, "1", {ReadFault::CutShort, offset});
+      const InProcessRun cut = expectSameRuns(c.report, "1", {ReadFault::CutShort, offset});
       EXPECT_EQ(cut.status, 1);
       EXPECT_TRUE(cut.files.empty());
       EXPECT_TRUE(cut.output.ends_with(" \n Failed to read file: r.rpt \n")) << cut.output;
@@ -441,11 +379,11 @@ TEST(ListingModes, ReadFaultsAnywhereFailTheRun) {
 
 // A fault past the report's end is never met: the run is the ordinary one.
 TEST(ListingModes, FaultPastTheEndChangesNothing) {
-  const std::string report = sweep(2);
+  const std::string report = sweep(2, kNodes, kElements);
   const auto size = static_cast<std::int64_t>(report.size());
-  const RunRecord plain = expectSameRuns(report);
+  const InProcessRun plain = expectSameRuns(report);
   for (ReadFault fault : {ReadFault::ReadError, ReadFault::CutShort}) {
-    const RunRecord run = expectSameRuns(report, "1", {fault, size});
+    const InProcessRun run = expectSameRuns(report, "1", {fault, size});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, plain.output);
     EXPECT_EQ(run.errors, plain.errors);
@@ -466,27 +404,27 @@ TEST(ListingModes, SingleReadIsTakenOnOrdinaryReports) {
   } cases[] = {
       {"the example", example},
       {"the plate example", plate},
-      {"a sweep", sweep(4)},
-      {"its CR LF copy", withCrLf(sweep(4))},
+      {"a sweep", sweep(4, kNodes, kElements)},
+      {"its CR LF copy", withCrLf(sweep(4, kNodes, kElements))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const RunRecord run = runWith(ListingMode::AlongTheMainScan, c.report, "1");
+    const InProcessRun run = runWith(ListingMode::AlongTheMainScan, c.report, "1");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.way, ListingWay::AtTheScansHeader);
   }
   // And with --subcase on a report of three subcases, for each of them.
   std::string threeSubcases;
-  for (int k = 1; k <= 3; ++k) threeSubcases += ofSubcase(sweep(3), k, k == 2);
+  for (int k = 1; k <= 3; ++k) threeSubcases += ofSubcase(sweep(3, kNodes, kElements), k, k == 2);
   for (const char* subcase : {"1", "2", "3"}) {
     SCOPED_TRACE(std::string("subcase ") + subcase);
-    const RunRecord run = runWith(ListingMode::AlongTheMainScan, threeSubcases, "1", {}, subcase);
+    const InProcessRun run = runWith(ListingMode::AlongTheMainScan, threeSubcases, "1", {}, subcase);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.way, ListingWay::AtTheScansHeader);
   }
   // And it is undone where it must be: a header cut by a line read.
   const std::string cutHeader = std::string(199 - 20, '-') + kStressHeaderLine;
-  EXPECT_EQ(runWith(ListingMode::AlongTheMainScan, accelerationBlock(solverReal(10.0), kNodes) + cutHeader + sweep(2), "1").way,
+  EXPECT_EQ(runWith(ListingMode::AlongTheMainScan, accelerationBlock(solverReal(10.0), kNodes) + cutHeader + sweep(2, kNodes, kElements), "1").way,
             ListingWay::Undone);
 }
 

@@ -19,16 +19,6 @@ const std::string kRefOne = "\n ref 1 \n";
 const std::string kRefTwo = "\n\n ref 2    i=";
 
 
-// The text between the first `after` and the next `before`.
-std::string between(const std::string& text, const std::string& after, const std::string& before) {
-  std::size_t start = text.find(after);
-  if (start == std::string::npos) return "<missing start>";
-  start += after.size();
-  std::size_t end = text.find(before, start);
-  if (end == std::string::npos) return "<missing end>";
-  return text.substr(start, end - start);
-}
-
 // The parts of standard output that each stage prints.
 std::string nodesSection(const std::string& out) { return between(out, kAxisPrompt, kNodePrompt); }
 std::string elementsSection(const std::string& out) { return between(out, kNodePrompt, kRefOne); }
@@ -68,12 +58,6 @@ std::string windowEcho(const std::string& frequencyToken, bool carriageReturns =
     start = end;
   }
   return text + "\n3 " + header + "\n s7: " + frequencyToken + "\n bar stress \n";
-}
-
-std::string fileMessages(const std::vector<long>& ids) {
-  std::string text;
-  for (long id : ids) text += " File: " + std::to_string(id) + "_stressHH.dat opened. \n";
-  return text;
 }
 
 // The transfer file of element 101 holds `rows`. A run that found no row

@@ -106,6 +106,30 @@ std::string typicalTransferFile(long element) {
                        {"2.0000e+001", "5.9598e+005", "8.0000e+000", "4.0000e+000"}});
 }
 
+std::string sweep(const std::vector<std::string>& frequencies, const std::string& stressBlocks,
+                  const std::vector<NodeValues>& nodes) {
+  std::string text;
+  for (const std::string& f : frequencies) text += accelerationBlock(f, nodes);
+  return text + stressBlocks;
+}
+
+std::string sweep(int blocks, const std::vector<NodeValues>& nodes, const std::vector<ElementValues>& elements) {
+  std::vector<std::string> frequencies;
+  std::string stressBlocks;
+  for (int b = 1; b <= blocks; ++b) {
+    frequencies.push_back(solverReal(10.0 * b));
+    stressBlocks += stressBlock(frequencies.back(), elements);
+  }
+  return sweep(frequencies, stressBlocks, nodes);
+}
+
+std::string replaced(std::string text, const std::string& what, const std::string& by) {
+  if (what.empty()) return text;
+  for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += by.size())
+    text.replace(at, what.size(), by);
+  return text;
+}
+
 std::string withCrLf(const std::string& text) {
   std::string result;
   for (char c : text) {

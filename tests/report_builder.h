@@ -53,8 +53,23 @@ std::string typicalReport(const std::string& firstFrequency = "0.000000E+00");
 // first frequency is refused: rows for 10 Hz and 20 Hz.
 std::string typicalTransferFile(long element);
 
+// The nodes of a sweep's acceleration blocks unless a test gives others:
+// node 2, then the reference node 1, whose Z is 1.0.
+inline const std::vector<NodeValues> kSweepNodes = {{2, 0.5, 0.5, 9.0}, {1, 0.1, 0.2, 1.0}};
+
+// A sweep: an acceleration block holding `nodes` for each frequency token,
+// then `stressBlocks` as given.
+std::string sweep(const std::vector<std::string>& frequencies, const std::string& stressBlocks,
+                  const std::vector<NodeValues>& nodes = kSweepNodes);
+// A sweep of `blocks` frequencies 10 Hz apart from 10 Hz: the acceleration
+// blocks holding `nodes`, then a stress block holding `elements` for each.
+std::string sweep(int blocks, const std::vector<NodeValues>& nodes, const std::vector<ElementValues>& elements);
+
 // The text with each line feed written as CR LF.
 std::string withCrLf(const std::string& text);
+
+// The text with every `what` replaced by `by`.
+std::string replaced(std::string text, const std::string& what, const std::string& by);
 
 // "%14.6E" of a value: the solver's notation.
 std::string solverReal(double value);

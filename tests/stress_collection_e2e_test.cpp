@@ -29,14 +29,6 @@ const char* transferOverUnit(int stress) {
   return kTexts[std::abs(stress)];
 }
 
-// Acceleration blocks, one per frequency token, each holding node 2 and the
-// reference node 1, whose Z is 1.0; then `stressBlocks`.
-std::string sweep(const std::vector<std::string>& frequencies, const std::string& stressBlocks) {
-  std::string text;
-  for (const std::string& f : frequencies) text += accelerationBlock(f, {{2, 0.5, 0.5, 9.0}, {1, 0.1, 0.2, 1.0}});
-  return text + stressBlocks;
-}
-
 // The file of one element of a sweep: row i has frequency field
 // `frequencies[i]`, stress `stresses[i]` and reference acceleration 1.0.
 std::string unitRows(const std::vector<std::string>& frequencies, const std::vector<int>& stresses) {
@@ -50,10 +42,11 @@ std::string unitRows(const std::vector<std::string>& frequencies, const std::vec
 using ElementRows = std::vector<std::pair<long, std::vector<int>>>;  // per list position
 
 
-std::string fileMessages(const ElementRows& elements) {
-  std::string text;
-  for (const auto& [id, stresses] : elements) text += " File: " + transferFileName(id) + " opened. \n";
-  return text;
+// The identifiers of the list positions, in order.
+std::vector<long> idsOf(const ElementRows& elements) {
+  std::vector<long> ids;
+  for (const auto& [id, stresses] : elements) ids.push_back(id);
+  return ids;
 }
 
 // Every listed position gets its console line, in list order, and its file
@@ -62,7 +55,7 @@ std::string fileMessages(const ElementRows& elements) {
 void expectTransferFiles(const RunOutcome& run, const std::vector<std::string>& frequencies,
                          const ElementRows& elements) {
   EXPECT_EQ(run.exitStatus, elements.empty() ? 1 : 0);
-  const std::string messages = fileMessages(elements);
+  const std::string messages = fileMessages(idsOf(elements));
   ASSERT_GE(run.output.size(), messages.size());
   EXPECT_EQ(run.output.substr(run.output.size() - messages.size()), messages) << run.output;
   for (const auto& [id, stresses] : elements) {

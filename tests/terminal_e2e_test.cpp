@@ -26,13 +26,6 @@ std::string after(const std::string& text, const std::string& marker) {
   return at == std::string::npos ? "<missing>" : text.substr(at + marker.size());
 }
 
-std::string between(const std::string& text, const std::string& from, const std::string& to) {
-  const std::size_t start = text.find(from);
-  if (start == std::string::npos) return "<missing>";
-  const std::size_t end = text.find(to, start + from.size());
-  return end == std::string::npos ? "<missing>" : text.substr(start + from.size(), end - start - from.size());
-}
-
 TEST(Terminal, InvalidAnswersAreAskedAgain) {
   // The same run from a file, for the parts of the dialogue that do not change.
   const RunOutcome piped = runOnReport(typicalReport(), "report.rpt 3 1\n");

@@ -64,7 +64,7 @@ TEST(TransferFiles, NothingToWriteKeepsTheEarlierFiles) {
     sandbox.writeFile("101_stressHH.dat", "rows of an earlier run\n");
     sandbox.writeFile("other.dat", "left alone\n");
     sandbox.writeFile("report.rpt", c.report);
-    RunOutcome run = sandbox.run(c.answers);
+    RunOutcome run = runQuarvel(sandbox, c.answers);
     EXPECT_NE(run.output.find("\n\n ref 2    i="), std::string::npos);
     EXPECT_EQ(run.output.find("_stressHH.dat"), std::string::npos);
     EXPECT_EQ(run.exitStatus, 1);
@@ -128,7 +128,7 @@ TEST(TransferFiles, FailuresAreReportedAndTheOtherFilesWritten) {
     Sandbox sandbox;
     sandbox.writeFile("report.rpt", typicalReport());
     c.block(sandbox.dir() / "101_stressHH.dat");
-    RunOutcome run = sandbox.run("report.rpt 3 1\n");
+    RunOutcome run = runQuarvel(sandbox, "report.rpt 3 1\n");
     EXPECT_NE(run.output.find(std::string("\n ref 2    i=21 \n") + c.message + " File: 102_stressHH.dat opened. \n"),
               std::string::npos)
         << run.output;
@@ -153,7 +153,7 @@ TEST(TransferFiles, ReadOnlyFolderGivesTheSystemsReason) {
   sandbox.writeFile("report.rpt", typicalReport());
   fs::permissions(sandbox.dir(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
-  RunOutcome run = sandbox.run("report.rpt 3 1\n", {.arguments = {}, .asNobodyUnderRoot = true});
+  RunOutcome run = runQuarvel(sandbox, "report.rpt 3 1\n", {.arguments = {}, .asNobodyUnderRoot = true});
   EXPECT_NE(run.output.find("\n ref 2    i=21 \n Failed to open file: 101_stressHH.dat \n"
                             " Failed to open file: 102_stressHH.dat \n"),
             std::string::npos)

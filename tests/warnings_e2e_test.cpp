@@ -32,11 +32,6 @@ std::string realImaginary(std::string block) {
   return block;
 }
 
-std::string summary(int files, int rows) {
-  return "quarvel: wrote " + std::to_string(files) + " transfer file" + (files == 1 ? "" : "s") + " of " +
-         std::to_string(rows) + " row" + (rows == 1 ? "" : "s") + " each in " + kRunFolder + "\n";
-}
-
 TEST(Warnings, EachShowsOnceAndStandardOutputIsUnchanged) {
   const std::string acceleration10 = accelerationBlock(k10, {{1, 0.0, 0.0, 2.0}});
   const std::string acceleration20 = accelerationBlock(k20, {{1, 0.0, 0.0, 4.0}});

@@ -63,10 +63,10 @@ const std::string kNoRecordWarning =
 // under its qualification profile, with the allowable and S-N curve the
 // README states, made with gnuplot on PATH; here there is none.
 TEST(RandomEndToEnd, BundledExampleMatchesTheReadme) {
-  RandomSandbox box;
+  Sandbox box;
   box.copyFiles(QUARVEL_FIXTURES "/bracket", "_stressHH.dat", "run");
   box.writeFile("examples/bracket.asd", slurp(QUARVEL_EXAMPLES "/bracket.asd"));
-  RandomRun run = box.run({"--asd", "../examples/bracket.asd", "--allowable", "25000", "--sn", "6.5,1e34",
+  RandomRun run = runRandom(box, {"--asd", "../examples/bracket.asd", "--allowable", "25000", "--sn", "6.5,1e34",
                            "--duration", "120", "--stress-unit", "psi"},
                           false, "run");
   EXPECT_EQ(run.exitStatus, 0) << run.errors;
@@ -84,10 +84,10 @@ TEST(RandomEndToEnd, BundledExampleMatchesTheReadme) {
 // The example of old, the plate, under its own profile: far from plausible
 // numbers (its input is 1 in/s^2), kept as a second known run.
 TEST(RandomEndToEnd, PlateExampleMatchesItsKeptOutput) {
-  RandomSandbox box;
+  Sandbox box;
   box.copyFiles(QUARVEL_FIXTURES "/plate", "_stressHH.dat", "run");
   box.writeFile("examples/plate.asd", slurp(QUARVEL_FIXTURES "/plate/plate.asd"));
-  RandomRun run = box.run({"--asd", "../examples/plate.asd", "--allowable", "5e6", "--sn", "6,1e44", "--duration",
+  RandomRun run = runRandom(box, {"--asd", "../examples/plate.asd", "--allowable", "5e6", "--sn", "6,1e44", "--duration",
                            "120"},
                           false, "run");
   EXPECT_EQ(run.exitStatus, 0) << run.errors;
@@ -118,9 +118,9 @@ TEST(RandomEndToEnd, FlatTransferUnderEachBuiltInProfileGivesItsGrms) {
     double grms;
   } cases[] = {{"gevs-qual", 14.14}, {"gevs-accept", 9.995}, {"navmat", 6.058}};
   for (const auto& c : cases) {
-    RandomSandbox box;
+    Sandbox box;
     box.writeFile("1_stressHH.dat", unitTransfer());
-    RandomRun run = box.run({"--asd", c.profile});
+    RandomRun run = runRandom(box, {"--asd", c.profile});
     ASSERT_EQ(run.exitStatus, 0) << c.profile << run.errors;
     const double rms = csvValue(run.written["random.csv"], "1", kRms);
     EXPECT_NEAR(rms, c.grms, 0.0005 * c.grms) << c.profile;
@@ -133,11 +133,11 @@ TEST(RandomEndToEnd, FlatTransferUnderEachBuiltInProfileGivesItsGrms) {
 // the moments and damages of expected_values.py (exact moments of the
 // piecewise linear density; damages by quadrature of the densities).
 TEST(RandomEndToEnd, TwoPeakDamagesAgainstTheIndependentScript) {
-  RandomSandbox box;
+  Sandbox box;
   box.writeFile("5_stressHH.dat", transferRows({{10, 0}, {40, 0}, {45, 4e6}, {55, 4e6}, {60, 0}, {300, 0},
                                                 {320, 1e6}, {360, 1e6}, {380, 0}, {1000, 0}}));
   box.writeFile("flat.asd", "10 0.04\n1000 0.04\n");
-  RandomRun run = box.run({"--asd", "flat.asd", "--sn", "4,1e20", "--duration", "3600", "--allowable", "10000"});
+  RandomRun run = runRandom(box, {"--asd", "flat.asd", "--sn", "4,1e20", "--duration", "3600", "--allowable", "10000"});
   ASSERT_EQ(run.exitStatus, 0) << run.errors;
   const std::string& csv = run.written["random.csv"];
   EXPECT_NEAR(csvValue(csv, "5", kRms), 2190.89023002, 1e-5);
@@ -154,7 +154,7 @@ TEST(RandomEndToEnd, TwoPeakDamagesAgainstTheIndependentScript) {
   EXPECT_EQ(csvValue(csv, "5", kPeakAsd), 160000.0);
 
   // Every method, over a curve with a knee at 2500 and slope 7 below it.
-  run = box.run({"--asd", "flat.asd", "--sn", "4,1e20,2500,7", "--duration", "3600", "--methods", "all"});
+  run = runRandom(box, {"--asd", "flat.asd", "--sn", "4,1e20,2500,7", "--duration", "3600", "--methods", "all"});
   ASSERT_EQ(run.exitStatus, 0) << run.errors;
   EXPECT_NE(run.output.find(" Miner damage in 3600 s, S-N curve N = 1e+20 S^-4 (S the stress amplitude), slope 7 "
                             "below the knee at S = 2500\n"),
@@ -175,7 +175,7 @@ TEST(RandomEndToEnd, TwoPeakDamagesAgainstTheIndependentScript) {
 }
 
 TEST(RandomEndToEnd, SkipRulesGiveOneLinePerFile) {
-  RandomSandbox box;
+  Sandbox box;
   box.writeFile("1_stressHH.dat", unitTransfer());
   box.writeFile("2_stressHH.dat", transferRow(5.0, "nan") + transferRow(10.0, 1.0) + transferRow(20.0, "inf") +
                                       transferRow(20.0, 1.0) + transferRow(15.0, 1.0) + transferRow(3000.0, 1.0));
@@ -184,7 +184,7 @@ TEST(RandomEndToEnd, SkipRulesGiveOneLinePerFile) {
   box.writeFile("x_stressHH.dat", unitTransfer());
   box.writeFile("6_stressHH.dat", "  1.0000e+001  1.0000e+000  1.0000e+000  1.0000e+000  \n"
                                   "  3.0000e+003  1.0000e+000  1.0000e+000  1.0000e+000  \n");  // LF only: fine
-  RandomRun run = box.run({"--asd", "navmat"});
+  RandomRun run = runRandom(box, {"--asd", "navmat"});
   EXPECT_EQ(run.exitStatus, 0) << run.errors;
   EXPECT_NE(run.output.find("\n skipped x_stressHH.dat: the element id is not an integer\n"
                             " skipped 3 of 6 rows in 2_stressHH.dat: 2 with a non-finite transfer value, "
@@ -204,9 +204,9 @@ TEST(RandomEndToEnd, SkipRulesGiveOneLinePerFile) {
 }
 
 TEST(RandomEndToEnd, SweepNarrowerThanTheProfileIsSaidOnce) {
-  RandomSandbox box;
+  Sandbox box;
   box.copyFiles(QUARVEL_FIXTURES "/plate", "_stressHH.dat");
-  RandomRun run = box.run({"--asd", "gevs-qual"});
+  RandomRun run = runRandom(box, {"--asd", "gevs-qual"});
   EXPECT_EQ(run.exitStatus, 0) << run.errors;
   // 200 to 2000 Hz of gevs-qual: 0.16 x 600 + 77.3 of 199.8 g^2.
   EXPECT_NE(run.output.find("\n 4 elements, sweep 2 to 200 Hz (100 frequencies)\n"
@@ -215,17 +215,17 @@ TEST(RandomEndToEnd, SweepNarrowerThanTheProfileIsSaidOnce) {
             std::string::npos)
       << run.output;
 
-  RandomSandbox inside;
+  Sandbox inside;
   inside.writeFile("7_stressHH.dat", transferRows({{25.0, 1.0}, {1000.0, 1.0}}));
-  run = inside.run({"--asd", "gevs-qual"});
+  run = runRandom(inside, {"--asd", "gevs-qual"});
   EXPECT_NE(run.output.find(" no response from 20 to 25 Hz and from 1000 to 2000 Hz, outside the sweep (25 to "
                             "1000 Hz): "),
             std::string::npos)
       << run.output;
 
-  RandomSandbox apart;
+  Sandbox apart;
   apart.writeFile("7_stressHH.dat", transferRows({{2000.0, 1.0}, {3000.0, 1.0}}));
-  run = apart.run({"--asd", "navmat", "--allowable", "10"});
+  run = runRandom(apart, {"--asd", "navmat", "--allowable", "10"});
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_NE(run.output.find(" no response at all: the sweep (2000 to 3000 Hz) misses the input's band (20 to 2000 "
                             "Hz)\n"),
@@ -235,31 +235,31 @@ TEST(RandomEndToEnd, SweepNarrowerThanTheProfileIsSaidOnce) {
 }
 
 TEST(RandomEndToEnd, NoTransferFileOrNoneUsable) {
-  RandomSandbox box;
+  Sandbox box;
   box.writeFile("notes.txt", "nothing\n");
-  RandomRun run = box.run({"--asd", "navmat"});
+  RandomRun run = runRandom(box, {"--asd", "navmat"});
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(run.errors, "quarvel-random: no transfer files (*_stressHH.dat) in .\n");
   EXPECT_TRUE(run.written.empty());
 
   box.writeFile("3_stressHH.dat", "");
-  run = box.run({"--asd", "navmat"});
+  run = runRandom(box, {"--asd", "navmat"});
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_NE(run.output.find("\n skipped empty file 3_stressHH.dat\n"), std::string::npos);
   EXPECT_EQ(run.errors, kNoRecordWarning + "quarvel-random: no usable transfer file in . (1 found, all skipped)\n");
   EXPECT_TRUE(run.written.empty());
 
-  run = box.run({"--asd", "navmat", "missing-dir"});
+  run = runRandom(box, {"--asd", "navmat", "missing-dir"});
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.errors, "quarvel-random: not a directory: missing-dir\n");
 }
 
 TEST(RandomEndToEnd, MalformedProfilesNameTheFileAndLine) {
-  RandomSandbox box;
+  Sandbox box;
   box.writeFile("1_stressHH.dat", unitTransfer());
   box.writeFile("bad.asd", "# test\n20 0.01\n80 0.04\n60 0.04\n");
-  RandomRun run = box.run({"--asd", "bad.asd"});
+  RandomRun run = runRandom(box, {"--asd", "bad.asd"});
   EXPECT_EQ(run.exitStatus, 2);
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(run.errors,
@@ -267,24 +267,24 @@ TEST(RandomEndToEnd, MalformedProfilesNameTheFileAndLine) {
   EXPECT_TRUE(run.written.empty());
 
   box.writeFile("neg.asd", "20 0.01\n80 -0.04\n");
-  run = box.run({"--asd", "neg.asd"});
+  run = runRandom(box, {"--asd", "neg.asd"});
   EXPECT_EQ(run.exitStatus, 2);
   EXPECT_EQ(run.errors, "quarvel-random: neg.asd line 2: the density must be finite and above 0, found -0.04\n");
 
-  run = box.run({"--asd", "nowhere.asd"});
+  run = runRandom(box, {"--asd", "nowhere.asd"});
   EXPECT_EQ(run.exitStatus, 2);
   EXPECT_EQ(run.errors, "quarvel-random: cannot read the profile nowhere.asd: No such file or directory; nor is it a "
                         "built-in profile (gevs-qual, gevs-accept, navmat)\n");
 
   // A file named like a built-in profile is reached by its path.
   box.writeFile("navmat", "20 1\n");
-  run = box.run({"--asd", "./navmat"});
+  run = runRandom(box, {"--asd", "./navmat"});
   EXPECT_EQ(run.exitStatus, 2);
   EXPECT_EQ(run.errors, "quarvel-random: ./navmat line 1: the only breakpoint; a profile needs at least two\n");
 }
 
 TEST(RandomEndToEnd, BadOptionsGiveTheUsageAndExitTwo) {
-  RandomSandbox box;
+  Sandbox box;
   box.writeFile("1_stressHH.dat", unitTransfer());
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{{},
@@ -295,7 +295,7 @@ TEST(RandomEndToEnd, BadOptionsGiveTheUsageAndExitTwo) {
                                              {"--asd", "navmat", "--sn", "6,1e20,3e4,0", "--duration", "60"},
                                              {"--asd", "navmat", "--sn", "6,1e20", "--duration", "60", "--methods",
                                               "dirlik,rainflow"}}) {
-    RandomRun run = box.run(args);
+    RandomRun run = runRandom(box, args);
     EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(run.errors.rfind("quarvel-random: ", 0), 0u) << run.errors;
@@ -304,33 +304,33 @@ TEST(RandomEndToEnd, BadOptionsGiveTheUsageAndExitTwo) {
         << run.errors;
     EXPECT_TRUE(run.written.empty());
   }
-  RandomRun run = box.run({"--asd", "navmat", "--top", "-1"});
+  RandomRun run = runRandom(box, {"--asd", "navmat", "--top", "-1"});
   EXPECT_EQ(run.errors.substr(0, run.errors.find('\n')),
             "quarvel-random: invalid value '-1' for --top: a whole number of rows above 0");
-  run = box.run({"--asd", "navmat", "--sn", "6,1e20", "--duration", "60", "--methods", "dirlik,rainflow"});
+  run = runRandom(box, {"--asd", "navmat", "--sn", "6,1e20", "--duration", "60", "--methods", "dirlik,rainflow"});
   EXPECT_EQ(run.errors.substr(0, run.errors.find('\n')),
             "quarvel-random: unknown method 'rainflow' in --methods: the methods are narrowband, steinberg, dirlik, "
             "tovo-benasciutti, wirsching-light, zhao-baker, alpha075, or all");
 
   for (const char* help : {"--help", "-h"}) {
     SCOPED_TRACE(help);
-    run = box.run({help});
+    run = runRandom(box, {help});
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.output.rfind(kUsageStart, 0), 0u);
     EXPECT_EQ(run.errors, "");
     EXPECT_TRUE(run.written.empty());
   }
-  run = box.run({"--version"});
+  run = runRandom(box, {"--version"});
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.output, "quarvel-random 1.0\n");
   EXPECT_EQ(run.errors, "");
 }
 
 TEST(RandomEndToEnd, TopRowsAndTheRestInTheCsv) {
-  RandomSandbox box;
+  Sandbox box;
   for (int id = 1; id <= 25; ++id)
     box.writeFile(std::to_string(id) + "_stressHH.dat", transferRows({{10.0, id * 1.0}, {3000.0, id * 1.0}}));
-  RandomRun run = box.run({"--asd", "navmat"});
+  RandomRun run = runRandom(box, {"--asd", "navmat"});
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_NE(run.output.find("\n       25   3.0291e+01"), std::string::npos) << run.output;  // highest first
   EXPECT_NE(run.output.find("\n        6   "), std::string::npos);
@@ -341,15 +341,15 @@ TEST(RandomEndToEnd, TopRowsAndTheRestInTheCsv) {
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 26);
   EXPECT_LT(csv.find("\n2,"), csv.find("\n10,"));
 
-  run = box.run({"--asd", "navmat", "--top", "25"});
+  run = runRandom(box, {"--asd", "navmat", "--top", "25"});
   EXPECT_NE(run.output.find("\n        1   "), std::string::npos);
   EXPECT_EQ(run.output.find("more element"), std::string::npos);
 }
 
 TEST(RandomEndToEnd, DirectoryArgumentGetsTheOutputs) {
-  RandomSandbox box;
+  Sandbox box;
   box.copyFiles(QUARVEL_FIXTURES "/plate", "_stressHH.dat", "run");
-  RandomRun run = box.run({"run", "--asd", "gevs-accept"});
+  RandomRun run = runRandom(box, {"run", "--asd", "gevs-accept"});
   EXPECT_EQ(run.exitStatus, 0) << run.errors;
   EXPECT_EQ(run.output.rfind(" quarvel-random: random vibration response of the transfer files in run\n", 0), 0u);
   EXPECT_NE(run.output.find("\n wrote run/random.csv\n"), std::string::npos);
@@ -357,9 +357,9 @@ TEST(RandomEndToEnd, DirectoryArgumentGetsTheOutputs) {
 }
 
 TEST(RandomEndToEnd, WithoutGnuplotThereIsNoPicture) {
-  RandomSandbox box;
+  Sandbox box;
   box.writeFile("1_stressHH.dat", unitTransfer());
-  RandomRun run = box.run({"--asd", "navmat"});
+  RandomRun run = runRandom(box, {"--asd", "navmat"});
   EXPECT_EQ(run.exitStatus, 0);
   const std::string tail = run.output.substr(run.output.rfind("\n\n"));
   EXPECT_EQ(tail, std::string("\n\n wrote ./random.csv\n wrote ./report.html\n") + kNoGnuplot);
@@ -367,10 +367,10 @@ TEST(RandomEndToEnd, WithoutGnuplotThereIsNoPicture) {
 }
 
 TEST(RandomEndToEnd, OutputsThatCannotBeWrittenEndInExitOne) {
-  RandomSandbox box;
+  Sandbox box;
   box.writeFile("1_stressHH.dat", unitTransfer());
   std::filesystem::create_directory(box.dir() / "random.csv");  // no file can take its place
-  RandomRun run = box.run({"--asd", "navmat"});
+  RandomRun run = runRandom(box, {"--asd", "navmat"});
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.errors, kNoRecordWarning + "quarvel-random: cannot write ./random.csv\n");
   EXPECT_NE(run.output.find("\n no picture: gnuplot is not on PATH"), std::string::npos);
@@ -380,21 +380,21 @@ TEST(RandomEndToEnd, AFailingGnuplotIsReportedAndLeavesNoPicture) {
 #ifdef _WIN32
   GTEST_SKIP() << "the stand-in gnuplot is a shell script, which Windows does not run";
 #endif
-  RandomSandbox box;
+  Sandbox box;
   box.writeFile("1_stressHH.dat", unitTransfer());
   box.writeFile("random.png", "an old picture");
   box.addProgram("gnuplot", "#!/bin/sh\necho 'line 3: unknown terminal' >&2\nexit 1\n");
-  RandomRun run = box.run({"--asd", "navmat"});
+  RandomRun run = runRandom(box, {"--asd", "navmat"});
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.errors, kNoRecordWarning + "quarvel-random: no picture: gnuplot failed:\nline 3: unknown terminal\n");
   EXPECT_NE(run.output.find("\n wrote ./random.csv\n"), std::string::npos);
   EXPECT_EQ(run.written.count("random.png"), 0u);  // the old picture is left alone
 
   // A gnuplot that succeeds without drawing anything.
-  RandomSandbox quiet;
+  Sandbox quiet;
   quiet.writeFile("1_stressHH.dat", unitTransfer());
   quiet.addProgram("gnuplot", "#!/bin/sh\nexit 0\n");
-  run = quiet.run({"--asd", "navmat"});
+  run = runRandom(quiet, {"--asd", "navmat"});
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.errors, kNoRecordWarning + "quarvel-random: no picture: gnuplot failed\n");
 }
@@ -405,10 +405,10 @@ TEST(RandomEndToEnd, NoResponseToDrawIsSaidAndTheNumbersDecide) {
 #ifdef _WIN32
   GTEST_SKIP() << "the stand-in gnuplot is a shell script, which Windows does not run";
 #endif
-  RandomSandbox box;
+  Sandbox box;
   box.writeFile("7_stressHH.dat", transferRows({{2000.0, 1.0}, {3000.0, 1.0}}));
   box.addProgram("gnuplot", "#!/bin/sh\n: > gnuplot-ran\nexit 1\n");  // shell built-ins only: PATH has no more
-  RandomRun run = box.run({"--asd", "navmat"});
+  RandomRun run = runRandom(box, {"--asd", "navmat"});
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.errors, kNoRecordWarning);
   const std::string tail = run.output.substr(run.output.rfind("\n\n"));
@@ -425,12 +425,12 @@ TEST(RandomEndToEnd, AProfileNameCannotRunCommands) {
 #endif
   const std::string name = "p\nsystem \"touch pwned\"\n#'\n!touch pwned2\n`touch pwned3`";
   // What reaches gnuplot: the stand-in keeps the script it is given.
-  RandomSandbox box;
+  Sandbox box;
   box.writeFile("1_stressHH.dat", unitTransfer());
   box.writeFile(name, "10 0.01\n2000 0.01\n");
   box.addProgram("gnuplot",
                  "#!/bin/sh\nwhile IFS= read -r line; do printf '%s\\n' \"$line\"; done < \"$1\" > script.gp\nexit 1\n");
-  RandomRun run = box.run({"--asd", name});
+  RandomRun run = runRandom(box, {"--asd", name});
   EXPECT_EQ(run.exitStatus, 1);
   const std::string& script = run.written["script.gp"];
   EXPECT_NE(script.find("\nset title 'Response stress density: 1 element'.\"\\n\".'under p?system \"touch pwned\"?#''?!touch "
@@ -442,10 +442,10 @@ TEST(RandomEndToEnd, AProfileNameCannotRunCommands) {
 
   // And a real gnuplot draws the picture and runs nothing.
   if (!gnuplotInstalled()) GTEST_SKIP() << "gnuplot is not installed";
-  RandomSandbox real;
+  Sandbox real;
   real.writeFile("1_stressHH.dat", unitTransfer());
   real.writeFile(name, "10 0.01\n2000 0.01\n");
-  run = real.run({"--asd", name}, true);
+  run = runRandom(real, {"--asd", name}, true);
   EXPECT_EQ(run.exitStatus, 0) << run.errors;
   EXPECT_EQ(run.written.count("random.png"), 1u);
   for (const char* trace : {"pwned", "pwned2", "pwned3"}) EXPECT_FALSE(std::filesystem::exists(real.dir() / trace));
@@ -455,10 +455,10 @@ TEST(RandomEndToEnd, AProfileNameCannotRunCommands) {
 // then it holds the transfer curves and their peaks, worst first, and the
 // run writes nothing else.
 TEST(RandomEndToEnd, ReportWithAndWithoutAProfile) {
-  RandomSandbox box;
+  Sandbox box;
   box.writeFile("1_stressHH.dat", transferRows({{10.0, 1.0}, {100.0, 8.0}, {3000.0, 1.0}}));
   box.writeFile("2_stressHH.dat", transferRows({{10.0, 1.0}, {200.0, 9.0}, {3000.0, 1.0}}));
-  RandomRun run = box.run({"--no-asd"});
+  RandomRun run = runRandom(box, {"--no-asd"});
   EXPECT_EQ(run.exitStatus, 0) << run.errors;
   EXPECT_EQ(run.output, " quarvel-random: transfer values of the files in . (no input profile)\n"
                         " units: stress in report units; acceleration in g (no quarvel-run.txt says what 1 g is in "
@@ -475,7 +475,7 @@ TEST(RandomEndToEnd, ReportWithAndWithoutAProfile) {
   EXPECT_NE(page.find("\"title\":\"envelope (2)\""), std::string::npos);
   EXPECT_EQ(page.find("Response stress density"), std::string::npos);
 
-  run = box.run({"--asd", "navmat", "--plot-top", "1", "--sn", "6,1e20", "--duration", "7200"});
+  run = runRandom(box, {"--asd", "navmat", "--plot-top", "1", "--sn", "6,1e20", "--duration", "7200"});
   EXPECT_EQ(run.exitStatus, 0) << run.errors;
   const std::string& full = run.written["report.html"];
   // A damage and a life column for each of the run's methods, as in random.csv.
@@ -492,12 +492,12 @@ TEST(RandomEndToEnd, ReportWithAndWithoutAProfile) {
 // flat 0.01 g^2/Hz from 10 to 1000 Hz gives m0 = 9.9 and m2 = 0.01 (1000^3
 // - 10^3) / 3, so nu0 = 577.3 Hz; 1 ms is nu0 T = 0.58, below e: n/a.
 TEST(RandomEndToEnd, FactorOfSafetyAndTheExpectedPeak) {
-  RandomSandbox box;
+  Sandbox box;
   box.writeFile("1_stressHH.dat", transferRows({{10.0, 1.0}, {1000.0, 1.0}}));
   box.writeFile("flat.asd", "10-1000 0.01\n");
   const double sigma = std::sqrt(9.9), nu0 = std::sqrt(0.01 * (1e9 - 1e3) / 3.0 / 9.9);
   for (const std::string seconds : {"120", "0.001"}) {
-    RandomRun run = box.run({"--asd", "flat.asd", "--allowable", "30", "--fs", "1.25", "--duration", seconds});
+    RandomRun run = runRandom(box, {"--asd", "flat.asd", "--allowable", "30", "--fs", "1.25", "--duration", seconds});
     ASSERT_EQ(run.exitStatus, 0) << run.errors;
     const std::string& csv = run.written["random.csv"];
     EXPECT_EQ(csv.substr(0, csv.find('\n')),
@@ -525,7 +525,7 @@ TEST(RandomEndToEnd, FactorOfSafetyAndTheExpectedPeak) {
 // record, on the console, in the picture and in report.html, which also
 // gives the run record's facts; the csv's columns stay as they are.
 TEST(RandomEndToEnd, UnitsFromTheOptionAndTheRunRecord) {
-  RandomSandbox box;
+  Sandbox box;
   box.writeFile("run/7_stressHH.dat", transferRows({{10.0, 1.0}, {1000.0, 1.0}}));
   box.writeFile("run/quarvel-run.txt", "quarvel_version = 1.0\nreport = /data/bracket.rpt\nreport_size = 10\n"
                                        "report_modified = 2026-01-02T03:04:05Z\naxis = 2\nreference_node = 1\n"
@@ -533,7 +533,7 @@ TEST(RandomEndToEnd, UnitsFromTheOptionAndTheRunRecord) {
                                        "transfer_files = 1\ntransfer_file = 7_stressHH.dat 2\n");
   box.addProgram("gnuplot",
                  "#!/bin/sh\nwhile IFS= read -r line; do printf '%s\\n' \"$line\"; done < \"$1\" > script.gp\nexit 1\n");
-  RandomRun run = box.run({"--asd", "navmat", "--stress-unit", "MPa", "run"});
+  RandomRun run = runRandom(box, {"--asd", "navmat", "--stress-unit", "MPa", "run"});
   EXPECT_EQ(run.errors, "quarvel-random: no picture: gnuplot failed\n");
   EXPECT_NE(run.output.find("\n band 20 to 2000 Hz, overall 6.058 Grms\n"
                             " units: stress in MPa; acceleration in g, 1 g = 9806.65 mm/s^2 (quarvel-run.txt)\n\n"),
@@ -569,11 +569,11 @@ TEST(RandomEndToEnd, ACoarseSweepOfAResonanceIsSaidOnce) {
     }
     return transferRows(rows);
   };
-  RandomSandbox box;
+  Sandbox box;
   box.writeFile("coarse/1_stressHH.dat", mode(2.0));
   box.writeFile("coarse/2_stressHH.dat", mode(2.0));
   box.writeFile("fine/1_stressHH.dat", mode(0.25));
-  RandomRun run = box.run({"--asd", "navmat", "coarse"});
+  RandomRun run = runRandom(box, {"--asd", "navmat", "coarse"});
   EXPECT_EQ(run.exitStatus, 0) << run.errors;
   EXPECT_NE(run.output.find("\n 2 elements, sweep 10 to 400 Hz (196 frequencies)\n"
                             " no response from 400 to 2000 Hz"),
@@ -585,10 +585,10 @@ TEST(RandomEndToEnd, ACoarseSweepOfAResonanceIsSaidOnce) {
   EXPECT_NE(run.output.find("unconservative\n" + warning + "\n"), std::string::npos) << run.output;
   EXPECT_NE(run.written["coarse/report.html"].find("<li>" + warning.substr(1, warning.size() - 2) + "</li>"),
             std::string::npos);
-  run = box.run({"--no-asd", "coarse"});
+  run = runRandom(box, {"--no-asd", "coarse"});
   EXPECT_NE(run.output.find(warning), std::string::npos) << run.output;
 
-  run = box.run({"--asd", "navmat", "fine"});
+  run = runRandom(box, {"--asd", "navmat", "fine"});
   EXPECT_EQ(run.exitStatus, 0) << run.errors;
   EXPECT_EQ(run.output.find("half-power"), std::string::npos) << run.output;
 }
@@ -598,7 +598,7 @@ TEST(RandomEndToEnd, ACoarseSweepOfAResonanceIsSaidOnce) {
 // life over the three durations is its life, and the transfer folder is
 // not written to.
 TEST(RandomCampaign, ThreeIdenticalRunsAreThreeTimesOneRun) {
-  RandomSandbox box;
+  Sandbox box;
   box.writeFile("a/1_stressHH.dat", transferRows({{10.0, 1.0}, {90.0, 30.0}, {100.0, 50.0}, {110.0, 30.0},
                                                   {1000.0, 2.0}, {2000.0, 1.0}}));
   box.writeFile("a/2_stressHH.dat", transferRows({{10.0, 4.0}, {2000.0, 4.0}}));
@@ -606,7 +606,7 @@ TEST(RandomCampaign, ThreeIdenticalRunsAreThreeTimesOneRun) {
   const std::vector<std::string> common = {"--sn", "4,1e20", "--allowable", "30", "--fs", "1.5", "--top", "1"};
   std::vector<std::string> args = {"--campaign", "c.txt", "--output", "out"};
   args.insert(args.end(), common.begin(), common.end());
-  RandomRun run = box.run(args);
+  RandomRun run = runRandom(box, args);
   ASSERT_EQ(run.exitStatus, 0) << run.errors;
   EXPECT_EQ(run.errors, "quarvel-random: warning: no quarvel-run.txt in a: transfer files of earlier runs cannot be "
                         "told from the last run's\n"
@@ -642,7 +642,7 @@ TEST(RandomCampaign, ThreeIdenticalRunsAreThreeTimesOneRun) {
 
   args = {"--asd", "navmat", "--duration", "60", "a"};
   args.insert(args.end(), common.begin(), common.end());
-  run = box.run(args);
+  run = runRandom(box, args);
   ASSERT_EQ(run.exitStatus, 0) << run.errors;
   const std::string& single = run.written["a/random.csv"];
   EXPECT_EQ(runCsv, single);
@@ -662,14 +662,14 @@ TEST(RandomCampaign, ThreeIdenticalRunsAreThreeTimesOneRun) {
 // damages add up over the runs that hold each element, and the element
 // missing from a run gets a partial sum, said once and marked.
 TEST(RandomCampaign, LevelsFoldersAndAnElementMissingFromARun) {
-  RandomSandbox box;
+  Sandbox box;
   const std::string sweep = transferRows({{10.0, 1.0}, {100.0, 50.0}, {1000.0, 2.0}, {2000.0, 1.0}});
   box.writeFile("a/1_stressHH.dat", sweep);
   box.writeFile("a/2_stressHH.dat", transferRows({{10.0, 4.0}, {2000.0, 4.0}}));
   box.writeFile("b/1_stressHH.dat", sweep);
   box.writeFile("plan/c.txt", "../a navmat 60 +3dB X-qual  # qualification\n\n../a navmat 120 -0dB X-accept\n"
                               "../b navmat 30\n");
-  RandomRun run = box.run({"--campaign", "plan/c.txt", "--sn", "4,1e20", "--methods", "dirlik", "--output", "o/p"});
+  RandomRun run = runRandom(box, {"--campaign", "plan/c.txt", "--sn", "4,1e20", "--methods", "dirlik", "--output", "o/p"});
   ASSERT_EQ(run.exitStatus, 0) << run.errors;
   EXPECT_NE(run.output.find("\n run X-qual: ../a under navmat +3 dB (8.557 Grms), 60 s\n"), std::string::npos);
   EXPECT_NE(run.output.find("\n run b: ../b under navmat (6.058 Grms), 30 s\n"), std::string::npos) << run.output;
@@ -728,18 +728,18 @@ TEST(RandomCampaign, FaultsOfTheFileAreNamed) {
        "c.txt line 2: bad.asd line 2: the frequency 10 is not above the previous breakpoint's (line 1)"},
       {"# nothing yet\n\n", "c.txt: no run in it (a line DIR PROFILE SECONDS [LEVEL] [NAME] each)"},
   };
-  RandomSandbox box;
+  Sandbox box;
   box.writeFile("a/1_stressHH.dat", unitTransfer());
   box.writeFile("bad.asd", "20 0.01\n10 0.01\n");
   for (const auto& c : cases) {
     box.writeFile("c.txt", c.text);
-    RandomRun run = box.run({"--campaign", "c.txt", "--output", "out"});
+    RandomRun run = runRandom(box, {"--campaign", "c.txt", "--output", "out"});
     EXPECT_EQ(run.exitStatus, 2) << c.text;
     EXPECT_EQ(run.errors, std::string("quarvel-random: ") + c.error + "\n") << c.text;
     EXPECT_EQ(run.output, "");
     EXPECT_TRUE(run.written.empty()) << c.text;
   }
-  RandomRun run = box.run({"--campaign", "nowhere.txt"});
+  RandomRun run = runRandom(box, {"--campaign", "nowhere.txt"});
   EXPECT_EQ(run.exitStatus, 2);
   EXPECT_EQ(run.errors, "quarvel-random: cannot read the campaign file nowhere.txt\n");
 }
@@ -757,12 +757,12 @@ std::pair<unsigned, unsigned> pngSize(const std::string& png) {
 
 TEST(RandomEndToEnd, PictureOfTheTenHighestAndTheProfile) {
   if (!gnuplotInstalled()) GTEST_SKIP() << "gnuplot is not installed";
-  RandomSandbox box;
+  Sandbox box;
   for (int id = 1; id <= 12; ++id)
     box.writeFile(std::to_string(id) + "_stressHH.dat",
                   transferRows({{10.0, id * 1.0}, {100.0, 0.0}, {200.0, id * 2.0}, {3000.0, id * 1.0}}));
   box.writeFile("random.png", "an old picture");
-  RandomRun run = box.run({"--asd", "gevs-qual"}, true);
+  RandomRun run = runRandom(box, {"--asd", "gevs-qual"}, true);
   EXPECT_EQ(run.exitStatus, 0) << run.errors;
   EXPECT_NE(run.output.find("\n wrote ./random.csv\n wrote ./report.html\n wrote ./random.png\n"), std::string::npos)
       << run.output;
@@ -773,9 +773,9 @@ TEST(RandomEndToEnd, PictureOfTheTenHighestAndTheProfile) {
 
 TEST(RandomEndToEnd, PictureOfTheBundledExample) {
   if (!gnuplotInstalled()) GTEST_SKIP() << "gnuplot is not installed";
-  RandomSandbox box;
+  Sandbox box;
   box.copyFiles(QUARVEL_FIXTURES "/bracket", "_stressHH.dat");
-  RandomRun run = box.run({"--asd", QUARVEL_EXAMPLES "/bracket.asd"}, true);
+  RandomRun run = runRandom(box, {"--asd", QUARVEL_EXAMPLES "/bracket.asd"}, true);
   EXPECT_EQ(run.exitStatus, 0) << run.errors;
   EXPECT_EQ(pngSize(run.written["random.png"]), (std::pair<unsigned, unsigned>{1200, 800}));
 }

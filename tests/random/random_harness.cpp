@@ -15,62 +15,17 @@ namespace quarvel::test {
 namespace fs = std::filesystem;
 
 
-RandomSandbox::RandomSandbox() {
-  root_ = makeUniqueDirectory("quarvel-random-e2e-");
-  work_ = root_ / "work";
-  fs::create_directory(work_);
-  fs::create_directory(root_ / "bin");
-}
-
-RandomSandbox::~RandomSandbox() {
-  std::error_code ignored;
-  fs::remove_all(root_, ignored);
-}
-
-void RandomSandbox::writeFile(const std::string& name, const std::string& content) {
-  fs::create_directories((work_ / name).parent_path());
-  std::ofstream out(work_ / name, std::ios::binary);
-  out << content;
-  before_[name] = content;
-}
-
-void RandomSandbox::copyFiles(const fs::path& from, const std::string& suffix, const std::string& to) {
-  for (const auto& entry : fs::directory_iterator(from)) {
-    const std::string name = entry.path().filename().string();
-    if (!entry.is_regular_file() || name.size() < suffix.size() ||
-        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-      continue;
-    writeFile(to.empty() ? name : to + "/" + name, slurp(entry.path()));
-  }
-}
-
-void RandomSandbox::addProgram(const std::string& name, const std::string& script) {
-  const fs::path program = root_ / "bin" / name;
-  std::ofstream(program, std::ios::binary) << script;
-  fs::permissions(program, fs::perms::owner_all);
-}
-
-RandomRun RandomSandbox::run(const std::vector<std::string>& args, bool gnuplotOnPath,
-                             const std::string& subdirectory) {
-  const fs::path where = subdirectory.empty() ? work_ : work_ / subdirectory;
-  const fs::path output = root_ / "stdout.txt";
-  const fs::path errors = root_ / "stderr.txt";
-  const fs::path noInput = root_ / "stdin.txt";  // empty: the run reads nothing from standard input
-  std::ofstream(noInput, std::ios::binary).flush();
-  ChildRun child{QUARVEL_RANDOM_BINARY, args, where, noInput, output, errors, {}, false};
-  if (!gnuplotOnPath) child.environment["PATH"] = (root_ / "bin").string();
-
+RandomRun runRandom(Sandbox& sandbox, const std::vector<std::string>& args, bool gnuplotOnPath,
+                    const std::string& subdirectory) {
+  ChildRun child{QUARVEL_RANDOM_BINARY, args, subdirectory.empty() ? sandbox.dir() : sandbox.dir() / subdirectory,
+                 {}, {}, {}, {}, false};
+  if (!gnuplotOnPath) child.environment["PATH"] = sandbox.programFolder().string();
+  const ProgramRun console = sandbox.runProgram(child, "");  // the run reads nothing from standard input
   RandomRun outcome;
-  outcome.exitStatus = runChild(child);
-  outcome.output = consoleText(slurp(output));
-  outcome.errors = consoleText(slurp(errors));
-  for (const auto& entry : fs::recursive_directory_iterator(work_)) {
-    if (!entry.is_regular_file()) continue;
-    std::string name = fs::relative(entry.path(), work_).generic_string();
-    std::string content = slurp(entry.path());
-    auto prior = before_.find(name);
-    if (prior == before_.end() || prior->second != content) outcome.written[name] = content;
-  }
+  outcome.exitStatus = console.exitStatus;
+  outcome.output = console.output;
+  outcome.errors = console.errors;
+  outcome.written = sandbox.changedFiles(Sandbox::Depth::ThroughFolders);
   return outcome;
 }
 

@@ -1,5 +1,5 @@
-// End-to-end harness of quarvel-random: runs the real binary in a fresh
-// temporary directory with the given arguments, and hands back its
+// End-to-end harness of quarvel-random: runs the real binary in a sandbox
+// (a fresh temporary directory) with the given arguments, and hands back its
 // standard output and error, exit status and the files it wrote there.
 // Also the transfer file rows that quarvel would write, for building
 // inputs.
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/os_support.h"
+#include "tests/sandbox.h"
 
 namespace quarvel::test {
 
@@ -22,36 +23,13 @@ struct RandomRun {
   std::map<std::string, std::string> written;  // files created or changed by the run
 };
 
-// A private working directory, removed with the object.
-class RandomSandbox {
- public:
-  RandomSandbox();
-  ~RandomSandbox();
-  RandomSandbox(const RandomSandbox&) = delete;
-  RandomSandbox& operator=(const RandomSandbox&) = delete;
-
-  const std::filesystem::path& dir() const { return work_; }
-  void writeFile(const std::string& name, const std::string& content);
-  // Copies the files of `from` whose names end in `suffix` into the folder
-  // `to` of the working directory.
-  void copyFiles(const std::filesystem::path& from, const std::string& suffix, const std::string& to = "");
-
-  // Puts an executable script `name` in the sandbox's own program
-  // directory (a stand-in gnuplot, say).
-  void addProgram(const std::string& name, const std::string& script);
-
-  // Runs quarvel-random here, or in the folder `subdirectory` of here.
-  // Unless `gnuplotOnPath`, PATH names the sandbox's own program directory
-  // only, empty unless addProgram filled it, so the run cannot find the
-  // machine's gnuplot and its output is the same on every machine.
-  RandomRun run(const std::vector<std::string>& args, bool gnuplotOnPath = false,
-                const std::string& subdirectory = "");
-
- private:
-  std::filesystem::path root_;
-  std::filesystem::path work_;
-  std::map<std::string, std::string> before_;
-};
+// Runs quarvel-random in the sandbox's working directory, or in the folder
+// `subdirectory` of it, with nothing on standard input. Unless
+// `gnuplotOnPath`, PATH names the sandbox's program folder only, empty
+// unless addProgram() filled it, so the run cannot find the machine's
+// gnuplot and its output is the same on every machine.
+RandomRun runRandom(Sandbox& sandbox, const std::vector<std::string>& args, bool gnuplotOnPath = false,
+                    const std::string& subdirectory = "");
 
 // One transfer file row as quarvel writes it: " %12.4e" four times, with
 // three exponent digits, then two blanks and CR LF. A transfer value given
