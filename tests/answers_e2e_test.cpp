@@ -139,7 +139,7 @@ TEST(Answers, QuotedAnswersMayHoldBlanks) {
     SCOPED_TRACE(c.answers);
     Sandbox sandbox;
     sandbox.writeFile("plate run 2.rpt", typicalReport());
-    RunOutcome run = sandbox.run(c.answers);
+    RunOutcome run = runQuarvel(sandbox, c.answers);
     if (c.opens) {
       EXPECT_EQ(run.output.substr(0, openingDialogue("plate run 2.rpt").size()), openingDialogue("plate run 2.rpt"));
       EXPECT_EQ(run.exitStatus, 0) << run.errors;

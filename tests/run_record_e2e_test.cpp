@@ -60,7 +60,7 @@ const std::string kPlate = std::string(QUARVEL_FIXTURES) + "/plate/plate.rpt";
 TEST(RunRecord, OutputFolderGetsTheFilesAndTheRecord) {
   Sandbox sandbox;
   sandbox.writeFile("model.rpt", typicalReport());
-  RunOutcome run = sandbox.run("", {.arguments = {"-o", "results/x axis", "model.rpt", "3", "1"}});
+  RunOutcome run = runQuarvel(sandbox, "", {.arguments = {"-o", "results/x axis", "model.rpt", "3", "1"}});
   ASSERT_EQ(run.exitStatus, 0) << run.errors;
   EXPECT_TRUE(run.written.empty());  // nothing in the current folder
   const fs::path folder = sandbox.dir() / "results" / "x axis";
@@ -89,7 +89,7 @@ TEST(RunRecord, OutputFolderGetsTheFilesAndTheRecord) {
                             "/results/x axis\n");
 
   // The same run again writes the same record: it holds no time of the run.
-  sandbox.run("", {.arguments = {"-o", "results/x axis", "model.rpt", "3", "1"}});
+  runQuarvel(sandbox, "", {.arguments = {"-o", "results/x axis", "model.rpt", "3", "1"}});
   EXPECT_EQ(slurp(folder / "quarvel-run.txt"), record);
 }
 
@@ -98,8 +98,8 @@ TEST(RunRecord, OutputFolderGetsTheFilesAndTheRecord) {
 TEST(RunRecord, StaleFilesOfAnEarlierModelAreLeftOut) {
   Sandbox sandbox;
   sandbox.writeFile("model.rpt", typicalReport());
-  ASSERT_EQ(sandbox.run("", {.arguments = {kPlate, "3", "1"}}).exitStatus, 0);
-  ASSERT_EQ(sandbox.run("", {.arguments = {"model.rpt", "3", "1"}}).exitStatus, 0);
+  ASSERT_EQ(runQuarvel(sandbox, "", {.arguments = {kPlate, "3", "1"}}).exitStatus, 0);
+  ASSERT_EQ(runQuarvel(sandbox, "", {.arguments = {"model.rpt", "3", "1"}}).exitStatus, 0);
   ASSERT_TRUE(fs::exists(sandbox.dir() / "104_stressHH.dat"));
 
   Outcome random = start(QUARVEL_RANDOM_BINARY, {"--asd", "navmat"}, sandbox.dir());
@@ -130,7 +130,7 @@ TEST(RunRecord, ARecordThatNoLongerMatchesItsFilesIsAnError) {
     SCOPED_TRACE(c.name);
     Sandbox sandbox;
     sandbox.writeFile("model.rpt", typicalReport());
-    ASSERT_EQ(sandbox.run("", {.arguments = {"model.rpt", "3", "1"}}).exitStatus, 0);
+    ASSERT_EQ(runQuarvel(sandbox, "", {.arguments = {"model.rpt", "3", "1"}}).exitStatus, 0);
     c.change(sandbox.dir());
     Outcome random = start(QUARVEL_RANDOM_BINARY, {"--asd", "navmat"}, sandbox.dir());
     EXPECT_EQ(random.exitStatus, 1);
@@ -146,12 +146,12 @@ TEST(RunRecord, AFailedRunNeverLeavesARecordThatLies) {
   Sandbox sandbox;
   sandbox.writeFile("model.rpt", typicalReport());
   sandbox.writeFile("empty.rpt", "");
-  ASSERT_EQ(sandbox.run("", {.arguments = {"model.rpt", "3", "1"}}).exitStatus, 0);
+  ASSERT_EQ(runQuarvel(sandbox, "", {.arguments = {"model.rpt", "3", "1"}}).exitStatus, 0);
   const std::string good = sandbox.readFile("quarvel-run.txt");
 
   for (const std::string answers : {"model.rpt\n9\n", "model.rpt\n3\n77\n", "empty.rpt\n3\n1\n"}) {
     SCOPED_TRACE(answers);
-    RunOutcome run = sandbox.run(answers);
+    RunOutcome run = runQuarvel(sandbox, answers);
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(sandbox.readFile("quarvel-run.txt"), good);
   }
@@ -160,7 +160,7 @@ TEST(RunRecord, AFailedRunNeverLeavesARecordThatLies) {
   // which vouched for the old 101, is gone.
   fs::remove(sandbox.dir() / "102_stressHH.dat");
   fs::create_directory(sandbox.dir() / "102_stressHH.dat");
-  RunOutcome run = sandbox.run("", {.arguments = {"model.rpt", "3", "1"}});
+  RunOutcome run = runQuarvel(sandbox, "", {.arguments = {"model.rpt", "3", "1"}});
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_FALSE(fs::exists(sandbox.dir() / "quarvel-run.txt"));
   EXPECT_NE(run.errors.find(kNoRecord), std::string::npos) << run.errors;
