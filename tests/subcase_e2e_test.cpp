@@ -37,12 +37,6 @@ std::string frequencyLineStart(int subcase, Layout layout) {
                                  : "0   SUBCASE = " + k + "   FREQUENCY = ";
 }
 
-std::string replaced(std::string text, const std::string& what, const std::string& by) {
-  for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += by.size())
-    text.replace(at, what.size(), by);
-  return text;
-}
-
 // Every number in the solver's notation (d.ddddddE+dd, optionally signed)
 // in `text` times `factor`, written the same way: the same width as long as
 // the exponent keeps two digits. Frequency lines are left as they are.
@@ -127,7 +121,7 @@ RunOutcome runOn(const std::string& report, const std::vector<std::string>& argu
                  const std::string& answers = "") {
   Sandbox sandbox;
   sandbox.writeFile("report.rpt", report);
-  return sandbox.run(answers, {.arguments = arguments, .asNobodyUnderRoot = false});
+  return runQuarvel(sandbox, answers, {.arguments = arguments, .asNobodyUnderRoot = false});
 }
 
 TEST(Subcases, ThreeSubcaseReportGivesEachSubcasesOwnFiles) {
