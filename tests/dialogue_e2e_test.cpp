@@ -71,7 +71,9 @@ TEST(Dialogue, AnswersAreReadAsTokens) {
 
 // The system's reason for a name past its length limit.
 #ifdef _WIN32
-const std::string kNameTooLong = "No such file or directory";  // the C runtime has no errno of its own for it
+// The C runtime has no errno of its own for it: a missing file's, with the
+// hint that goes with one.
+const std::string kNameTooLong = "No such file or directory" + kQuoteHint;
 #else
 const std::string kNameTooLong = "File name too long";
 #endif

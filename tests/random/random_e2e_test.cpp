@@ -373,7 +373,7 @@ TEST(RandomEndToEnd, OutputsThatCannotBeWrittenEndInExitOne) {
   RandomRun run = runRandom(box, {"--asd", "navmat"});
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.errors, kNoRecordWarning + "quarvel-random: cannot write ./random.csv\n");
-  EXPECT_NE(run.output.find("\n no picture: gnuplot is not on PATH"), std::string::npos);
+  EXPECT_NE(run.output.find(std::string("\n") + kNoGnuplot), std::string::npos);
 }
 
 TEST(RandomEndToEnd, AFailingGnuplotIsReportedAndLeavesNoPicture) {
