@@ -316,7 +316,7 @@ std::string overallNote(const InputProfile& profile) {
   const double off = grms / stated - 1.0;
   constexpr double kOverallTolerance = 0.03;
   if (std::fabs(off) <= kOverallTolerance) return {};
-  return " " + lineError(profile.name, profile.statedOverall->line,
+  return std::string(" ") + lineError(profile.name, profile.statedOverall->line,
                          "the profile gives " + shortNumber(grms, "%.4g") + " Grms, " +
                              shortNumber(100.0 * std::fabs(off), "%.3g") + "% " + (off > 0 ? "above" : "below") +
                              " the overall " + shortNumber(stated) + " Grms stated (more than 3%); the densities are not scaled to it");

@@ -51,7 +51,8 @@ RunRecordReading parseRunRecord(std::string_view text) {
     const std::string_view value = trimmed(line.substr(equals + 1));
     if (key.empty()) return fail("no key before '='");
     if (key != "transfer_file" && !seen.insert(key).second) return fail(key + " given twice");
-    const std::string quoted = "'" + std::string(value) + "'";
+    std::string quoted = "'";  // appended, not "'" + string: GCC 12 warns falsely on that form (its bug 105329)
+    quoted.append(value).append("'");
     if (key == "quarvel_version") {
       record.version = value;
     } else if (key == "report") {

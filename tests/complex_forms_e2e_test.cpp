@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,12 +26,12 @@ const std::string kMagnitudesNote =
     "quarvel: magnitudes were formed from real/imaginary blocks: sqrt(real^2 + imaginary^2)\n";
 
 // The reals of a line, each in the solver's 15-byte field.
-template <std::size_t N>
-std::string fields(const std::array<double, N>& values, std::size_t count = N) {
+std::string fields(std::span<const double> values, std::size_t count) {
   std::string text;
   for (std::size_t k = 0; k < count; ++k) text += " " + solverReal(values[k]);
   return text;
 }
+std::string fields(std::span<const double> values) { return fields(values, values.size()); }
 
 // A node record: its first line's six reals (T1 T2 T3 R1 R2 R3) and its
 // second line's six, as the solver prints them.

@@ -85,8 +85,8 @@ TEST(RunRecord, OutputFolderGetsTheFilesAndTheRecord) {
                      "transfer_file = 101_stressHH.dat 2\n"
                      "transfer_file = 102_stressHH.dat 2\n"));
   EXPECT_NE(record.find("report_modified = "), std::string::npos);
-  EXPECT_EQ(run.errors, "quarvel: wrote 2 transfer files of 2 rows each in " + std::string(kRunFolder) +
-                            "/results/x axis\n");
+  const std::string shown = (fs::path(kRunFolder) / "results" / "x axis").string();  // as the system writes a path
+  EXPECT_EQ(run.errors, "quarvel: wrote 2 transfer files of 2 rows each in " + shown + "\n");
 
   // The same run again writes the same record: it holds no time of the run.
   runQuarvel(sandbox, "", {.arguments = {"-o", "results/x axis", "model.rpt", "3", "1"}});

@@ -534,7 +534,11 @@ TEST(RandomEndToEnd, UnitsFromTheOptionAndTheRunRecord) {
   box.addProgram("gnuplot",
                  "#!/bin/sh\nwhile IFS= read -r line; do printf '%s\\n' \"$line\"; done < \"$1\" > script.gp\nexit 1\n");
   RandomRun run = runRandom(box, {"--asd", "navmat", "--stress-unit", "MPa", "run"});
+#ifdef _WIN32  // the stand-in gnuplot is a shell script, which fails there with the shell's own words
+  EXPECT_EQ(run.errors.rfind("quarvel-random: no picture: gnuplot failed", 0), 0u) << run.errors;
+#else
   EXPECT_EQ(run.errors, "quarvel-random: no picture: gnuplot failed\n");
+#endif
   EXPECT_NE(run.output.find("\n band 20 to 2000 Hz, overall 6.058 Grms\n"
                             " units: stress in MPa; acceleration in g, 1 g = 9806.65 mm/s^2 (quarvel-run.txt)\n\n"),
             std::string::npos)
