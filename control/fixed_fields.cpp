@@ -76,11 +76,13 @@ const unsigned char* exponentLetterOf(const unsigned char* p, const unsigned cha
 
 }  // namespace
 
-bool isFixedFieldRun(const unsigned char* start, std::size_t count, FixedFieldShape shape) {
-  assert(count >= 1 && count <= kMostFixedFields);
-  const FieldLayout& layout = layoutFor(shape);
-  const std::size_t bytes = count * shape.width;  // the byte after them ends the run
-  const std::size_t loads = fixedFieldRunLoadBytes(count, shape.width) / 16;
+namespace {
+
+// The check of `count` fields of `width` bytes against `layout`. Called
+// with constant counts and widths, it unrolls into a few loads per run.
+inline bool checkRun(const unsigned char* start, std::size_t count, std::size_t width, const FieldLayout& layout) {
+  const std::size_t bytes = count * width;  // the byte after them ends the run
+  const std::size_t loads = fixedFieldRunLoadBytes(count, width) / 16;
 #if defined(__SSE2__)
   // Per block of 16 bytes: which are digits, and which fit their place.
   auto check = [start, &layout](std::size_t load, __m128i& digit) {
@@ -116,6 +118,37 @@ bool isFixedFieldRun(const unsigned char* start, std::size_t count, FixedFieldSh
   }
   return !isDigit(start[bytes]);
 #endif
+}
+
+// The runs the readers check, six reals of a node record's line and eight
+// of a pair line, with the width a constant of each case.
+template <std::size_t kCount>
+bool checkRunOf(const unsigned char* start, FixedFieldShape shape, const FieldLayout& layout) {
+  static_assert(kWidestField - kNarrowestField == 6, "a case per width");
+  switch (shape.width) {
+    case 12: return checkRun(start, kCount, 12, layout);
+    case 13: return checkRun(start, kCount, 13, layout);
+    case 14: return checkRun(start, kCount, 14, layout);
+    case 15: return checkRun(start, kCount, 15, layout);
+    case 16: return checkRun(start, kCount, 16, layout);
+    case 17: return checkRun(start, kCount, 17, layout);
+    default: return checkRun(start, kCount, 18, layout);
+  }
+}
+
+}  // namespace
+
+bool isFixedFieldRun(const unsigned char* start, std::size_t count, FixedFieldShape shape) {
+  assert(count >= 1 && count <= kMostFixedFields);
+  const FieldLayout& layout = layoutFor(shape);
+  if (count == 6) return checkRunOf<6>(start, shape, layout);
+  if (count == 8) return checkRunOf<8>(start, shape, layout);
+  return checkRun(start, count, shape.width, layout);
+}
+
+bool isSolverFieldRun(const unsigned char* start, std::size_t count) {
+  assert(count >= 1 && count <= kMostFixedFields);
+  return checkRun(start, count, kSolverField.width, layoutFor(kSolverField));
 }
 
 bool fixedFieldShapeOfWidth(const unsigned char* field, std::size_t width, FixedFieldShape& shape) {

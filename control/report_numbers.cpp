@@ -315,7 +315,10 @@ bool skipFixedWidthReals() {
   // a record's code): the run is checked there before the white space is
   // looked for, which is where the same run would begin.
   const unsigned char* const position = reportStream.position;
-  if (*position == ' ' && reportAvailable() > rowBytes && isFixedFieldRun(position, kFixedWidthRealsPerLine, shape)) {
+  const bool solverShape = shape == kSolverField;
+  if (*position == ' ' && reportAvailable() > rowBytes &&
+      (solverShape ? isSolverFieldRun(position, kFixedWidthRealsPerLine)
+                   : isFixedFieldRun(position, kFixedWidthRealsPerLine, shape))) {
     reportStream.position = position + rowBytes;
     return true;
   }

@@ -120,7 +120,9 @@ bool isSolverPairLine(const unsigned char* text, std::size_t length, SolverPairL
   // The field check loads at most 16 bytes past the line: up to 15 past
   // the byte after the fields, which is the line's own.
   static_assert(fixedFieldRunLoadBytes(kPairFields, kWidestField) <= kPairFields * kWidestField + 1 + 15);
-  if (!isFixedFieldRun(text + i, kPairFields, shape)) {
+  const bool fits = shape == kSolverField ? isSolverFieldRun(text + i, kPairFields)
+                                          : isFixedFieldRun(text + i, kPairFields, shape);
+  if (!fits) {
     // Fields as wide with another mantissa: found from the first's point.
     FixedFieldShape other{};
     if (!fixedFieldShapeOfWidth(text + i, width, other) || other == shape ||
