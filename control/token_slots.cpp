@@ -184,6 +184,5 @@ std::int32_t integerValue(std::string_view text) {
 
 double blockFrequency() { return realValue(tokenSlots.view(kFrequencyToken)); }
 std::int32_t pairIdentifier() { return integerValue(tokenSlots.view(1)); }
-double pairStress() { return realValue(tokenSlots.view(8)); }
 
 }  // namespace quarvel

@@ -61,8 +61,8 @@ std::int32_t integerValue(std::string_view text);
 // a block's frequency, T7 after the frequency line's parse;
 inline constexpr int kFrequencyToken = 7;
 double blockFrequency();
-// an element's identifier, T1 after a pair line's parse, and its stress, T8.
+// an element's identifier, T1 after a pair line's parse (its stress is the
+// chosen column's token: see the stress collection).
 std::int32_t pairIdentifier();
-double pairStress();
 
 }  // namespace quarvel

@@ -14,24 +14,7 @@ script="$(cd -- "$(dirname -- "$script")" && pwd)/$(basename -- "$script")"
 command -v gnuplot >/dev/null 2>&1 || { echo "gnuplot not installed: skipping"; exit 77; }
 bash_bin=$(command -v bash)
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/plot_test.XXXXXX") || exit 1
-trap 'rm -rf -- "$work"' EXIT
-
-failures=0
-checks=0
-current=
-
-fail() {
-    printf 'FAIL [%s] %s\n' "$current" "$1"
-    failures=$((failures + 1))
-}
-
-check() {  # check DESCRIPTION COMMAND...
-    local what=$1
-    shift
-    checks=$((checks + 1))
-    "$@" || fail "$what"
-}
+source "$(dirname -- "${BASH_SOURCE[0]}")/../shell_checks.sh"
 
 # Runs the plot command with its own TMPDIR, so leftovers can be seen.
 # Sets $out (stdout and stderr together) and $rc.
@@ -421,9 +404,4 @@ check "two directories: the usage: $out" grep -q '^usage: quarvel-plot \[DIR\]$'
 
 # ---------------------------------------------------------------------------
 
-if [ "$failures" -gt 0 ]; then
-    printf '%d of %d checks failed\n' "$failures" "$checks"
-    exit 1
-fi
-printf 'all %d checks passed\n' "$checks"
-exit 0
+finish_checks

@@ -25,22 +25,7 @@ if [ -z "$browser" ]; then
 fi
 mkdir -p "$out"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/report_browser_test.XXXXXX") || exit 1
-trap 'rm -rf -- "$work"' EXIT
-
-failures=0
-checks=0
-current=
-fail() {
-    printf 'FAIL [%s] %s\n' "$current" "$1"
-    failures=$((failures + 1))
-}
-check() {  # check DESCRIPTION COMMAND...
-    local what=$1
-    shift
-    checks=$((checks + 1))
-    "$@" || fail "$what"
-}
+source "$(dirname -- "${BASH_SOURCE[0]}")/../shell_checks.sh"
 
 # The file: URL of a path, every byte but letters, digits and / - . _ ~
 # percent-encoded (paths here hold blanks, markup and line feeds).
@@ -194,9 +179,4 @@ drawn=$(sed -n 's/.*drawn in \([0-9]*\) ms.*/\1/p' <<< "$summary")
 printf 'report of 300 elements x 4000 points: %s bytes; Chromium ran %s ms in all (start, load, draw, self-check, exit); the page drew in %s ms\n' \
     "$size" "$elapsed" "${drawn:-?}"
 
-if [ "$failures" -gt 0 ]; then
-    printf '%d of %d checks failed\n' "$failures" "$checks"
-    exit 1
-fi
-printf 'all %d checks passed\n' "$checks"
-exit 0
+finish_checks
