@@ -293,22 +293,21 @@ struct ReportCases {
 TEST(FormattedRead, SixFixedWidthRealsAtOnceMatchSixReads) {
   std::mt19937 random(11);
   const std::string replacements = " -+Ee.0159x\n\t\r";
-  constexpr int kWidths = 7, kMantissas = 6;  // 12 to 18, 3 to 8
   ReportCases cases;
   std::vector<std::pair<int, int>> shapes;
   for (int i = 0; i < 12000; ++i) {
-    const int width = 12 + static_cast<int>(random() % kWidths);
-    const int digits = 3 + static_cast<int>(random() % kMantissas);
+    const int width = 12 + static_cast<int>(random() % LayoutTally::kWidths);
+    const int digits = 3 + static_cast<int>(random() % LayoutTally::kMantissas);
     std::string text = (i % 3 == 0 ? "\n                     " : "") +
                        fixedRealFields(random, kFixedWidthRealsPerLine, width, digits);
     const std::string tails[] = {"\n", " 7\n", "5\n", "", "E+01\n", ".5\n"};
     text += tails[random() % std::size(tails)];
     if (i % 4 != 0) changeOneByte(text, random, replacements);
     cases.add(text);
-    shapes.emplace_back(width - 12, digits - 3);
+    shapes.emplace_back(width, digits);
   }
   ReportText file(cases.text);
-  int taken[kWidths][kMantissas] = {}, refused = 0;
+  LayoutTally tally;
   for (std::size_t i = 0; i < shapes.size(); ++i) {
     const std::int64_t offset = cases.offsets[i];
     SCOPED_TRACE(cases.text.substr(static_cast<std::size_t>(offset), 120));
@@ -320,22 +319,14 @@ TEST(FormattedRead, SixFixedWidthRealsAtOnceMatchSixReads) {
     if (allConverted) end = reportOffset();
     seekReport(offset);
     if (skipFixedWidthReals()) {
-      ++taken[shapes[i].first][shapes[i].second];
+      tally.take(shapes[i].first, shapes[i].second);
       EXPECT_EQ(reportOffset(), end);
     } else {
-      ++refused;
+      ++tally.refused;
       EXPECT_EQ(reportOffset(), offset);  // nothing consumed
     }
   }
-  // Every layout with a blank before each number is taken; fields too
-  // narrow for that are not.
-  for (int w = 0; w < kWidths; ++w)
-    for (int m = 0; m < kMantissas; ++m) {
-      SCOPED_TRACE(testing::Message() << "fields of " << 12 + w << " with " << 3 + m << " digits");
-      if (12 + w >= 3 + m + 8) EXPECT_GT(taken[w][m], 30);
-      else EXPECT_EQ(taken[w][m], 0);
-    }
-  EXPECT_GT(refused, 4000);
+  tally.expectEveryLayoutThatFitsTaken();
 }
 
 // A real read whole at once, in the shape solvers print (d.dddE+dd with

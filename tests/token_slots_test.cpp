@@ -87,11 +87,10 @@ TEST(Conversions, IntegerValue) {
 TEST(Tokens, FixedWidthPairLinesParseAsTheGeneralParseDoes) {
   std::mt19937 random(3);
   const std::string replacements = " -+Ee.09SFMx\t\r\n";
-  constexpr int kWidths = 7, kMantissas = 6;  // 12 to 18, 3 to 8
-  int taken[kWidths][kMantissas] = {}, refused = 0;
+  LayoutTally tally;
   for (int i = 0; i < 12000; ++i) {
-    const int width = 12 + static_cast<int>(random() % kWidths);
-    const int digits = 3 + static_cast<int>(random() % kMantissas);
+    const int width = 12 + static_cast<int>(random() % LayoutTally::kWidths);
+    const int digits = 3 + static_cast<int>(random() % LayoutTally::kMantissas);
     char identifier[32];
     std::snprintf(identifier, sizeof identifier, "%*u", 1 + static_cast<int>(random() % 14),
                   static_cast<unsigned>(random() % (i % 5 == 0 ? 4000000000u : 100000u)));
@@ -101,10 +100,10 @@ TEST(Tokens, FixedWidthPairLinesParseAsTheGeneralParseDoes) {
     const LineSlot line = lineOf(text.substr(0, kLineSlotSize - 1));
     SolverPairLine layout;
     if (!isSolverPairLine(reinterpret_cast<const unsigned char*>(line.text), line.length, layout)) {
-      ++refused;
+      ++tally.refused;
       continue;
     }
-    ++taken[width - 12][digits - 3];
+    tally.take(width, digits);
     EXPECT_FALSE(containsMarker(line, kMaximumMarker));
     EXPECT_FALSE(containsMarker(line, kVonMisesMarker));
     EXPECT_TRUE(isNumericLine(line));
@@ -117,15 +116,7 @@ TEST(Tokens, FixedWidthPairLinesParseAsTheGeneralParseDoes) {
     for (int token = 1; token <= kTokenSlotCount; ++token)
       EXPECT_EQ(tokenSlots.view(token), general.view(token)) << "T" << token;
   }
-  // Every layout with a blank before each number is taken; fields too
-  // narrow for that are not.
-  for (int w = 0; w < kWidths; ++w)
-    for (int m = 0; m < kMantissas; ++m) {
-      SCOPED_TRACE(testing::Message() << "fields of " << 12 + w << " with " << 3 + m << " digits");
-      if (12 + w >= 3 + m + 8) EXPECT_GT(taken[w][m], 30);
-      else EXPECT_EQ(taken[w][m], 0);
-    }
-  EXPECT_GT(refused, 4000);
+  tally.expectEveryLayoutThatFitsTaken();
 }
 
 }  // namespace

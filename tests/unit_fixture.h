@@ -82,6 +82,29 @@ inline std::string fixedRealFields(std::mt19937& random, int count, int width, i
   return fields;
 }
 
+// How often each layout of the randomised fixed-width tests (fields of 12
+// to 18 bytes, mantissas of 3 to 8 digits) was taken by a fast path, and
+// how many lines were refused.
+struct LayoutTally {
+  static constexpr int kWidths = 7, kMantissas = 6;
+  int taken[kWidths][kMantissas] = {};
+  int refused = 0;
+
+  void take(int width, int digits) { ++taken[width - 12][digits - 3]; }
+
+  // Every layout with a blank before each number was taken; fields too
+  // narrow for that never were; and enough lines were refused to matter.
+  void expectEveryLayoutThatFitsTaken() const {
+    for (int w = 0; w < kWidths; ++w)
+      for (int m = 0; m < kMantissas; ++m) {
+        SCOPED_TRACE(testing::Message() << "fields of " << 12 + w << " with " << 3 + m << " digits");
+        if (12 + w >= 3 + m + 8) EXPECT_GT(taken[w][m], 30);
+        else EXPECT_EQ(taken[w][m], 0);
+      }
+    EXPECT_GT(refused, 4000);
+  }
+};
+
 // `count` reals in the solver's 15-byte fields, as node records and pair
 // lines print them.
 inline std::string solverRealFields(std::mt19937& random, int count) { return fixedRealFields(random, count, 15, 6); }
