@@ -1,5 +1,5 @@
 # The qualification random vibration test of the bracket in
-# examples/bracket.rpt, along Z, written as the test specification gives it.
+# examples/bracket.rpt, along Z, written as the test standard's table gives it.
 # Densities are acceleration spectral densities in g^2/Hz; a slope in
 # dB/octave is 10 log10 of the density's ratio per doubling of frequency.
 # The density rises from 0.026 g^2/Hz at 20 Hz at +6 dB/octave to 0.16 at

@@ -1,9 +1,9 @@
 // The input profile: an acceleration spectral density G(f) in g^2/Hz, given
 // by breakpoints. Between two breakpoints G is a straight line in log-log (a
-// power law), as test specifications mean it; below the first and above the
+// power law), as test standards mean it; below the first and above the
 // last breakpoint it is 0.
 //
-// A profile file is written as test specifications write one, a line each
+// A profile file is written as test standards write one, a line each
 // (spaces, tabs or a comma between the words):
 //   20 0.026              a breakpoint: frequency in Hz, density in g^2/Hz
 //   50-800 0.16           a flat band between two breakpoints

@@ -1,4 +1,4 @@
-// Power laws: the straight lines of a log-log plot, as test specifications
+// Power laws: the straight lines of a log-log plot, as test standards
 // draw an input profile between two breakpoints and as the random response
 // takes |H|^2 between two sweep points. A power law through (a, ya) and
 // (b, yb), 0 < a < b, ya > 0, yb > 0, is y(f) = ya (f / a)^s with

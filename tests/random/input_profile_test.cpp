@@ -133,7 +133,7 @@ TEST(RandomInputProfile, SlopesAtEitherEndInTheMiddleAndInAChain) {
   EXPECT_NEAR(p.densityAt(70.7106781186548), 0.02, 1e-12);
 }
 
-TEST(RandomInputProfile, SpecificationLinesThatCannotBeResolvedNameTheLine) {
+TEST(RandomInputProfile, StandardLinesThatCannotBeResolvedNameTheLine) {
   const struct {
     const char* text;
     const char* error;

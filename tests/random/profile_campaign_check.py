@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Runs quarvel-random on profiles written as test specifications write them
+"""Runs quarvel-random on profiles written as test standards write them
 (levels, bands, slopes in dB/octave, an overall level, a level shift), on
 durations (the expected peak stress and its margin) and on campaigns (the
 governing run, the Miner sums, the life), and compares what it prints and
@@ -7,7 +7,7 @@ writes with figures worked out here, independently of the C++ code: the
 profile resolved by its own reading of the lines, its moments by quadrature
 (mpmath), the narrow-band damage by quadrature of the Rayleigh density.
 
-usage: specification_check.py QUARVEL_RANDOM
+usage: profile_campaign_check.py QUARVEL_RANDOM
 Exit 0 when every figure agrees, 1 when one does not, 77 (skipped) when
 mpmath is missing.
 """
@@ -101,7 +101,7 @@ TABLES = [
 
 program = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else None
 if not program or not os.path.exists(program):
-    print("usage: specification_check.py QUARVEL_RANDOM")
+    print("usage: profile_campaign_check.py QUARVEL_RANDOM")
     sys.exit(2)
 
 
@@ -137,7 +137,7 @@ def console_breakpoints(text):
     return points
 
 
-with tempfile.TemporaryDirectory(prefix="quarvel-spec-") as work:
+with tempfile.TemporaryDirectory(prefix="quarvel-profiles-") as work:
     flat = os.path.join(work, "flat")
     os.mkdir(flat)
     with open(os.path.join(flat, "1_stressHH.dat"), "w", newline="") as f:
