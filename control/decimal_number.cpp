@@ -39,10 +39,45 @@ double generalValue(const char* begin, const char* digitsEnd, const char* expone
 
 }  // namespace
 
+namespace {
+
+// The solvers' shape, d.ddd with up to kExactDigits digits and an exponent
+// of e or E, a sign and digits, converted in one straight pass: its
+// digits fit a double whatever they are, so it is the exact case below
+// whenever its power of ten is exact too. Returns the number's end, or
+// null for any other text (or power), which the general scan then reads.
+inline const char* solverShapePrefix(const char* p, const char* end, bool negative, double& value) {
+  if (end - p < 6 || !isDigit(p[0]) || p[1] != '.') return nullptr;
+  std::uint64_t mantissa = static_cast<std::uint64_t>(p[0] - '0');
+  const char* q = p + 2;
+  const char* const digitsEnd = end - q > kExactDigits - 1 ? q + (kExactDigits - 1) : end;
+  while (q < digitsEnd && isDigit(*q)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q++ - '0');
+  const int fraction = static_cast<int>(q - (p + 2));
+  // The exponent's letter, sign and digits, all within the text.
+  if (fraction == 0 || end - q < 3 || (*q != 'E' && *q != 'e') || (q[1] != '+' && q[1] != '-') || !isDigit(q[2]))
+    return nullptr;
+  const bool negativeExponent = q[1] == '-';
+  int exponent = 0;
+  const char* r = q + 2;
+  for (; r < end && isDigit(*r) && r - q < 6; ++r) exponent = exponent * 10 + (*r - '0');
+  if (r < end && isDigit(*r)) return nullptr;  // a long exponent
+  const int scale = (negativeExponent ? -exponent : exponent) - fraction;
+  double magnitude = 0.0;
+  if (mantissa == 0) magnitude = 0.0;
+  else if (scale >= 0 && scale <= 22) magnitude = static_cast<double>(mantissa) * kExactPowers[scale];
+  else if (scale < 0 && scale >= -22) magnitude = static_cast<double>(mantissa) / kExactPowers[-scale];
+  else return nullptr;
+  value = negative ? -magnitude : magnitude;
+  return r;
+}
+
+}  // namespace
+
 const char* decimalPrefix(const char* begin, const char* end, bool dExponent, double& value) {
   const char* p = begin;
   bool negative = p < end && *p == '-';
   if (p < end && (*p == '+' || *p == '-')) ++p;
+  if (const char* after = solverShapePrefix(p, end, negative, value)) return after;
   const char* digitsBegin = p;
 
   std::uint64_t mantissa = 0;

@@ -52,6 +52,15 @@ TokenBits tokenBits(const LineSlot& line) {
   return bits;
 }
 
+// The first position at or after `from` whose bit is clear: the end of the
+// token that covers `from`. The bits past the text are clear, so there is one.
+std::size_t tokenEndFrom(const TokenBits& bits, std::size_t from) {
+  std::size_t w = from / 64;
+  std::uint64_t clear = ~bits.word[w] & (~std::uint64_t{0} << (from % 64));
+  while (clear == 0) clear = ~bits.word[++w];
+  return w * 64 + static_cast<std::size_t>(std::countr_zero(clear));
+}
+
 void parseTokens(const LineSlot& line, int count) {
   // Where the first `count` tokens start and end (one past), from the edges
   // of the bit mask: a start is a set bit after a clear one, an end the
@@ -89,6 +98,26 @@ void parseTokens(const LineSlot& line, int count) {
 
 void parseFrequencyLine(const LineSlot& line) { parseTokens(line, 8); }
 void parsePairLine(const LineSlot& line) { parseTokens(line, 9); }
+
+std::string_view lineWord(const LineSlot& line, int number) {
+  const TokenBits bits = tokenBits(line);
+  int passed = 0;           // words begun in the words of bits before this one
+  std::uint64_t carry = 0;  // the last bit of the previous word
+  for (std::size_t w = 0; w < std::size(bits.word); ++w) {
+    const std::uint64_t word = bits.word[w];
+    std::uint64_t starts = word & ~((word << 1) | carry);
+    carry = word >> 63;
+    const int here = std::popcount(starts);
+    if (passed + here >= number) {
+      for (int skip = number - passed - 1; skip > 0; --skip) starts &= starts - 1;
+      const std::size_t start = w * 64 + static_cast<std::size_t>(std::countr_zero(starts));
+      const std::size_t length = tokenEndFrom(bits, start) - start;
+      return {line.text + start, length < kTokenSlotSize - 1 ? length : kTokenSlotSize - 1};
+    }
+    passed += here;
+  }
+  return {};
+}
 
 namespace {
 

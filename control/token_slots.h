@@ -30,6 +30,11 @@ extern TokenSlots tokenSlots;
 void parseFrequencyLine(const LineSlot& line);
 void parsePairLine(const LineSlot& line);
 
+// The line's word number `number` (from 1), words being what a parse
+// takes as tokens, cut to a token's length as a parse cuts it; empty when
+// the line has fewer words. Finds it from the same bit scan as the parse.
+std::string_view lineWord(const LineSlot& line, int number);
+
 // Solvers print a pair's first line as blanks, the identifier's digits
 // and eight reals in fixed-width fields of one shape (control/fixed_fields.h:
 // 12 to 18 bytes wide, 3 to 8 digits after the point), then the line's

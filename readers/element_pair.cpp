@@ -1,7 +1,6 @@
 // The pair rules. See element_pair.h.
 #include "readers/element_pair.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "control/line_window.h"
@@ -16,8 +15,6 @@ namespace {
 bool holdsCapitalSOrF(const LineSlot& line) {
   return std::memchr(line.text, 'S', line.length) != nullptr || std::memchr(line.text, 'F', line.length) != nullptr;
 }
-
-inline bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }  // as the token parse has it
 
 // Called for the first kTitleLines lines a block reads, whatever their role.
 [[gnu::noinline]] void noteTitleLine(BlockTitles& titles, const LineSlot& line) {
@@ -64,16 +61,7 @@ bool nextElementPair(const PairRules& rules, BlockTitles& titles) {
 }
 
 std::string_view secondLineWord(const LineSlot& secondLine, int token) {
-  const char* const text = secondLine.text;
-  const std::size_t length = secondLine.length;
-  std::size_t i = 0;
-  for (int word = 1;; ++word) {
-    while (i < length && isSpace(text[i])) ++i;
-    if (i == length) return {};
-    const std::size_t start = i;
-    while (i < length && !isSpace(text[i])) ++i;
-    if (word == token - 1) return {text + start, std::min(i - start, kTokenSlotSize - 1)};
-  }
+  return token >= 2 ? lineWord(secondLine, token - 1) : std::string_view{};
 }
 
 }  // namespace quarvel

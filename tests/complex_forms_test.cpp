@@ -39,6 +39,22 @@ TEST(SecondLineWord, TheWordUnderAColumn) {
   EXPECT_EQ(secondLineWord(slotOf(" " + std::string(30, '9') + "\n"), 2), std::string(19, '9'));
 }
 
+TEST(SecondLineWord, WordsAcrossTheScanWordsAndStaleBytes) {
+  // Words straddling bytes 64 and 128, and a last word that ends the text
+  // while the slot still holds an earlier, longer line's bytes past it.
+  std::string second = std::string(60, ' ') + "1.5E+00 " + std::string(56, ' ') + "-2.5E-01\t" + "3.5E+02";
+  LineSlot slot = slotOf(second + "777777777");
+  slot.length = static_cast<std::uint8_t>(second.size());
+  EXPECT_EQ(secondLineWord(slot, 2), "1.5E+00");
+  EXPECT_EQ(secondLineWord(slot, 3), "-2.5E-01");
+  EXPECT_EQ(secondLineWord(slot, 4), "3.5E+02");
+  EXPECT_EQ(secondLineWord(slot, 5), "");
+  // The longest line a slot holds, its last word ending at its last byte.
+  const std::string longest = std::string(190, ' ') + "9.0E+00X";
+  ASSERT_EQ(longest.size(), kLineSlotSize - 2);
+  EXPECT_EQ(secondLineWord(slotOf(longest + "1"), 2), "9.0E+00X1");
+}
+
 TEST(ColumnHeading, LabelsReadByPosition) {
   const std::string first = "        101   1.200000E+02   6.000000E+01   6.000000E+01   1.200000E+02\n";
   const struct {
