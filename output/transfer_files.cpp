@@ -6,7 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "control/diagnostics.h"
@@ -57,10 +60,10 @@ std::vector<char> sharedRowTemplates() {
 }
 
 // Writes the rows of list position p, reading its stresses into
-// `stresses`; returns 0, or the errno of a write that failed.
+// `stresses` and laying them out in `buffer` (kRowsPerWrite rows); returns
+// 0, or the errno of a write that failed.
 int writeRows(std::FILE* file, std::size_t position, const std::vector<char>& templates,
-               std::vector<double>& stresses, double gravitySquared) {
-  static char buffer[kRowsPerWrite * kTransferRowSize];
+              std::vector<double>& stresses, char* buffer, double gravitySquared) {
   const RunTables& t = runTables;
   const std::size_t rows = static_cast<std::size_t>(t.frequencyCount());
   t.stressTable.readRow(t.elementRow[position], stresses);
@@ -81,6 +84,66 @@ int writeRows(std::FILE* file, std::size_t position, const std::vector<char>& te
   return 0;
 }
 
+// What writing one list position's file came to: the errno of a create
+// that failed, or of a write, flush or close that failed, 0 for none.
+struct PositionOutcome {
+  int createError = 0;
+  int writeError = 0;
+};
+
+// The files are written by a few lanes at once, each on a thread of its
+// own: formatting the rows and handing them to the system is most of the
+// work, and the files are independent. A lane takes the list positions
+// whose stress row falls to it, in list order, so that all positions of
+// one identifier, which write the same file, are written by one lane in
+// the order of the list. The console is told afterwards, in list order.
+constexpr unsigned kMostWriteLanes = 2;
+
+unsigned writeLaneCount(std::size_t positions) {
+  const unsigned cores = std::thread::hardware_concurrency();
+  unsigned lanes = cores == 0 ? 1 : (cores < kMostWriteLanes ? cores : kMostWriteLanes);
+  return positions < lanes ? 1 : lanes;
+}
+
+void writeLane(unsigned lane, unsigned lanes, const std::filesystem::path& folder, const std::vector<char>& templates,
+               double gravitySquared, std::vector<PositionOutcome>& outcomes) {
+  const RunTables& t = runTables;
+  std::vector<double> stresses(static_cast<std::size_t>(t.frequencyCount()));  // one row at a time
+  std::vector<char> buffer(kRowsPerWrite * kTransferRowSize);
+  for (std::size_t p = 0; p < t.elementList.size(); ++p) {
+    if (t.elementRow[p] % lanes != lane) continue;
+    PositionOutcome& outcome = outcomes[p];
+    const std::string name = transferFileName(t.elementList[p]);
+    std::FILE* file = std::fopen((folder / name).string().c_str(), "wb");  // create or truncate; we write the CR ourselves
+    if (file == nullptr) {
+      outcome.createError = failureErrno();
+      continue;
+    }
+    int error = writeRows(file, p, templates, stresses, buffer.data(), gravitySquared);
+    if (std::fflush(file) != 0 && error == 0) error = failureErrno();
+    if (std::fclose(file) != 0 && error == 0) error = failureErrno();  // a full disk may only show here
+    outcome.writeError = error;
+  }
+}
+
+// Runs every lane: lane 0 here, the others on threads of their own, or
+// here too when no thread can be had.
+void writeAllLanes(const std::filesystem::path& folder, const std::vector<char>& templates, double gravitySquared,
+                   std::vector<PositionOutcome>& outcomes) {
+  const unsigned lanes = writeLaneCount(outcomes.size());
+  std::vector<std::thread> threads;
+  for (unsigned lane = 1; lane < lanes; ++lane) {
+    try {
+      threads.emplace_back(writeLane, lane, lanes, std::cref(folder), std::cref(templates), gravitySquared,
+                           std::ref(outcomes));
+    } catch (const std::system_error&) {
+      writeLane(lane, lanes, folder, templates, gravitySquared, outcomes);
+    }
+  }
+  writeLane(0, lanes, folder, templates, gravitySquared, outcomes);
+  for (std::thread& thread : threads) thread.join();
+}
+
 // How the file of one distinct identifier stands. A later list position
 // with the same identifier writes the file again, and its outcome is the
 // one that counts.
@@ -94,31 +157,26 @@ enum class FileState : unsigned char {
 
 TransferFilesWritten writeTransferFiles(const std::filesystem::path& folder) {
   const RunTables& t = runTables;
-  const std::vector<char> templates = sharedRowTemplates();
-  const double gravitySquared = runGravitySquared();
-  std::vector<double> stresses(static_cast<std::size_t>(t.frequencyCount()));  // one row at a time
+  std::vector<PositionOutcome> outcomes(t.elementList.size());
+  writeAllLanes(folder, sharedRowTemplates(), runGravitySquared(), outcomes);
   // Per stress row, that is per distinct identifier, how its file stands.
   std::vector<FileState> fileState(t.elementList.size(), FileState::NotWritten);
   for (std::size_t p = 0; p < t.elementList.size(); ++p) {
     FileState& state = fileState[t.elementRow[p]];
     const std::string nameText = transferFileName(t.elementList[p]);
     const char* const name = nameText.c_str();
-    std::FILE* file = std::fopen((folder / name).string().c_str(), "wb");  // create or truncate; we write the CR ourselves
-    if (file == nullptr) {
-      const int error = failureErrno();
+    const PositionOutcome& outcome = outcomes[p];
+    if (outcome.createError != 0) {
       std::printf(" Failed to open file: %s \n", name);
-      printMessage("cannot create %s: %s", name, reasonOf(error));
+      printMessage("cannot create %s: %s", name, reasonOf(outcome.createError));
       runFailed = true;
       state = FileState::Failed;
       continue;
     }
     std::printf(" File: %s opened. \n", name);
-    int error = writeRows(file, p, templates, stresses, gravitySquared);
-    if (std::fflush(file) != 0 && error == 0) error = failureErrno();
-    if (std::fclose(file) != 0 && error == 0) error = failureErrno();  // a full disk may only show here
-    if (error != 0) {
+    if (outcome.writeError != 0) {
       std::printf(" Failed to write file: %s \n", name);
-      printMessage("cannot write %s: %s", name, reasonOf(error));
+      printMessage("cannot write %s: %s", name, reasonOf(outcome.writeError));
       runFailed = true;
       state = FileState::Failed;
     } else {

@@ -41,7 +41,8 @@ struct TransferFilesWritten {
   std::vector<std::string> names;  // the files written whole, in list order
 };
 
-// Writes every transfer file. A file that cannot be created, written or
+// Writes every transfer file, two at a time on a machine with more than
+// one core; the console hears of them afterwards, in list order. A file that cannot be created, written or
 // closed is reported on the console, with the system's reason on standard
 // error, and sets runFailed; the next list position is written all the
 // same. A list position that repeats an identifier writes its file again.
