@@ -2,6 +2,8 @@
 // See report_stream.h.
 #include "control/report_stream.h"
 
+#include "control/read_ahead.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #if !defined(_WIN32)
@@ -18,7 +20,27 @@
 
 namespace quarvel {
 
-ReportStream reportStream;
+namespace {
+
+// The two chunk areas: room for the unread bytes a refill carries over
+// (fewer than it wants, so fewer than kReportBufferSize), a chunk, and the
+// padding the wide loads may reach. Only the pages used are ever touched.
+constexpr std::size_t kCarryRoom = kReportBufferSize;
+constexpr std::size_t kAreaSize = kCarryRoom + kReportBufferSize + 16;
+alignas(64) unsigned char chunkAreas[2][kAreaSize];
+int currentArea = 0;
+unsigned char* chunkPlace(int area) { return chunkAreas[area] + kCarryRoom; }
+
+ReportStream emptyStream() {
+  ReportStream s;
+  s.buffer = chunkPlace(0);
+  s.position = s.limit = s.buffer;
+  return s;
+}
+
+}  // namespace
+
+ReportStream reportStream = emptyStream();
 
 namespace {
 
@@ -106,9 +128,48 @@ bool describeOpenReport(std::int64_t& size, std::int64_t& modified) {
 void resetBuffer(std::int64_t offset) {
   ReportStream& s = reportStream;
   s.bufferStart = offset;
+  s.buffer = chunkPlace(currentArea);
   s.position = s.limit = s.buffer;
   s.buffer[0] = '\0';
+  ++s.bufferMoves;
   s.endOfFile = s.file == nullptr || s.readFailed;
+}
+
+// One read of the report's file, on either thread. It touches no state
+// but the file: the stream takes the outcome in (takeChunk) when it uses
+// the bytes. An injected fault cuts the read at its offset; there a read
+// of one byte tells whether the file has more, so that a fault at the
+// file's end is never met.
+ChunkRead readChunk(std::FILE* file, unsigned char* destination, std::size_t room, std::int64_t offset) {
+  bool faulted = false;
+  if (injectedFault != ReadFault::None) [[unlikely]] {
+    const std::int64_t left = injectedFaultOffset > offset ? injectedFaultOffset - offset : 0;
+    if (left < static_cast<std::int64_t>(room)) room = static_cast<std::size_t>(left);
+    faulted = room == 0;
+  }
+  ChunkRead chunk;
+  chunk.got = std::fread(destination, 1, faulted ? 1 : room, file);
+  if (faulted && chunk.got != 0) {
+    chunk.got = 0;
+    chunk.faultMet = true;
+    chunk.failed = injectedFault == ReadFault::ReadError;
+  } else if (chunk.got == 0 && std::ferror(file)) {
+    chunk.failed = true;
+  }
+  return chunk;
+}
+
+void takeChunk(const ChunkRead& chunk) {
+  ReportStream& s = reportStream;
+  if (chunk.faultMet) injectedFaultMet = true;
+  if (chunk.failed) s.readFailed = true;
+  if (chunk.got == 0) s.endOfFile = true;
+}
+
+// The report offset of the file's position: the byte after the buffered ones.
+std::int64_t fileOffset() {
+  const ReportStream& s = reportStream;
+  return s.bufferStart + (s.limit - s.buffer);
 }
 
 }  // namespace
@@ -142,12 +203,14 @@ ReportChangeSeen reportChangeSinceOpen() {
 }
 
 void injectReadFaultForTests(ReadFault fault, std::int64_t offset) {
+  settleReadAhead();  // the thread reads the fault's settings
   injectedFault = fault;
   injectedFaultOffset = offset;
   injectedFaultMet = false;
 }
 
 void closeReport() {
+  settleReadAhead();
   if (reportStream.file != nullptr) std::fclose(reportStream.file);
   reportStream.file = nullptr;
   resetBuffer(0);
@@ -159,6 +222,7 @@ namespace {
 void seekFile(std::int64_t offset) {
   ReportStream& s = reportStream;
   if (s.file == nullptr) return;
+  settleReadAhead();  // the file is the stream's again
 #if defined(_WIN32)
   const bool moved = _fseeki64(s.file, offset, SEEK_SET) == 0;
 #else
@@ -201,37 +265,27 @@ std::size_t refillReport(std::size_t wanted) {
   std::size_t available = reportAvailable();
   if (available >= wanted || s.endOfFile) return available;
   if (wanted > kReportBufferSize) wanted = kReportBufferSize;
-  if (s.position != s.buffer) {  // keep the unread tail, at the front
-    s.bufferStart += s.position - s.buffer;
-    std::memmove(s.buffer, s.position, available);
-    s.position = s.buffer;
-    s.limit = s.buffer + available;
-  }
   while (available < wanted && !s.endOfFile) {
-    std::size_t room = kReportBufferSize - available;
-    bool faulted = false;  // the injected fault stops this read
-    if (injectedFault != ReadFault::None) [[unlikely]] {
-      const std::int64_t fileOffset = s.bufferStart + static_cast<std::int64_t>(available);
-      const std::int64_t left = injectedFaultOffset > fileOffset ? injectedFaultOffset - fileOffset : 0;
-      if (left < static_cast<std::int64_t>(room)) room = static_cast<std::size_t>(left);
-      faulted = room == 0;
-    }
-    // At the fault a read of one byte tells whether the file has more: a
-    // fault at its end is never met.
-    std::size_t got = std::fread(s.buffer + available, 1, faulted ? 1 : room, s.file);
-    if (faulted && got != 0) {
-      got = 0;
-      injectedFaultMet = true;
-      if (injectedFault == ReadFault::ReadError) s.readFailed = true;
-    }
-    available += got;
-    s.limit = s.buffer + available;
-    if (got == 0) {
-      if (std::ferror(s.file)) s.readFailed = true;
-      s.endOfFile = true;
-    }
+    // The next chunk, read ahead or read now, lies in the other area; the
+    // unread bytes go just before it.
+    const int next = 1 - currentArea;
+    const ChunkRead chunk = readAheadPending() ? collectReadAhead()
+                                               : readChunk(s.file, chunkPlace(next), kReportBufferSize, fileOffset());
+    unsigned char* const carried = chunkPlace(next) - available;
+    std::memcpy(carried, s.position, available);
+    s.bufferStart += s.position - s.buffer;
+    s.buffer = carried;
+    s.position = carried;
+    available += chunk.got;
+    s.limit = carried + available;
+    ++s.bufferMoves;
+    currentArea = next;
+    takeChunk(chunk);
   }
   s.buffer[available] = '\0';  // the sentinel
+  // The area left behind takes the chunk after this one, while the passes
+  // read this one.
+  if (!s.endOfFile) startReadAhead(readChunk, s.file, chunkPlace(1 - currentArea), kReportBufferSize, fileOffset());
   return available;
 }
 

@@ -34,10 +34,14 @@ struct ReportStream {
   bool endOfFile = false;                   // the file has no bytes past limit
   bool readFailed = false;                  // a read error ended the input early
   std::int64_t bufferStart = 0;             // the report offset of buffer[0]
-  // A NUL always follows the last buffered byte, so that the number scans
-  // stop at the end of the buffer without checking the position each byte;
-  // they load digits eight bytes at a time, hence the padding.
-  unsigned char buffer[kReportBufferSize + 16];
+  // The buffered bytes begin here, in one of two chunk areas: each refill
+  // carries the unread bytes to the front of the other area, where the
+  // read-ahead has put the next chunk of the file. A NUL always follows the
+  // last buffered byte, so that the number scans stop at the end of the
+  // buffer without checking the position each byte; they load digits
+  // eight bytes at a time, and the areas have padding for that.
+  unsigned char* buffer = nullptr;
+  std::uint64_t bufferMoves = 0;  // how often the buffered bytes moved: see bufferPlace()
 };
 
 extern ReportStream reportStream;
@@ -75,7 +79,8 @@ void seekReport(std::int64_t offset);
 void clearReadFailure();
 
 // Tops the buffer up so that at least `wanted` bytes are available (at most
-// kReportBufferSize), moving the unread bytes to its front first. Returns
+// kReportBufferSize), moving the unread bytes to the front of the next
+// chunk, and starts the read of the chunk after it. Returns
 // the bytes now available, which is less than `wanted` only at the end of
 // the report.
 std::size_t refillReport(std::size_t wanted);
@@ -99,9 +104,9 @@ int readReportLine(char* dest, std::size_t& textLength);
 // may be loaded: the next line's bytes or the padding.
 inline const unsigned char* lastLineRead() { return reportStream.lastLine; }
 
-// The buffer's place in the report: bytes handed out stay where they are in
-// the buffer for as long as this stays the same.
-inline std::int64_t bufferPlace() { return reportStream.bufferStart; }
+// The buffer's place: bytes handed out stay where they are in memory for
+// as long as this stays the same.
+inline std::uint64_t bufferPlace() { return reportStream.bufferMoves; }
 
 // For a search that reads lines until one holds `marker`: passes over the
 // whole lines ahead that cannot hold it, without reading them one by one,

@@ -34,7 +34,7 @@ bool nextElementPair(const PairRules& rules, BlockTitles& titles) {
     // The solver's own layout passes every test below; other lines take them.
     SolverPairLine layout;
     const unsigned char* candidateText = lastLineRead();
-    const std::int64_t candidatePlace = bufferPlace();
+    const std::uint64_t candidatePlace = bufferPlace();
     const bool solverLayout = isSolverPairLine(candidateText, candidate.length, layout);
     if (!solverLayout) {
       // End markers are tested on candidates only, before anything else.

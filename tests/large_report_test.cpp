@@ -32,14 +32,8 @@ struct TemporaryFile {
 // Moves the open report to `offset` with an empty buffer, as if every byte
 // before it had been read.
 bool passOverTo(std::uint64_t offset) {
-#ifdef _WIN32
-  if (_fseeki64(reportStream.file, static_cast<long long>(offset), SEEK_SET) != 0) return false;
-#else
-  if (fseeko(reportStream.file, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
-#endif
-  reportStream.position = reportStream.limit = reportStream.buffer;
-  reportStream.buffer[0] = '\0';
-  return true;
+  seekReport(static_cast<std::int64_t>(offset));
+  return !reportStream.readFailed && reportOffset() == static_cast<std::int64_t>(offset);
 }
 
 TEST(LargeReport, ReadAcrossFourGigabytesToItsEndAndRewound) {
