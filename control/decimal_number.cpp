@@ -8,7 +8,9 @@
 
 #include "control/character_classes.h"
 
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -41,6 +43,27 @@ double generalValue(const char* begin, const char* digitsEnd, const char* expone
 
 namespace {
 
+constexpr std::uint64_t kDigitScale[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// How many of the eight characters loaded little-endian in `eight` are
+// decimal digits before the first that is not.
+inline std::size_t leadingDigits(std::uint64_t eight) {
+  // Per byte: zero exactly when it is '0'..'9' (no carry crosses bytes).
+  const std::uint64_t other = ((eight & 0xF0F0F0F0F0F0F0F0u) ^ 0x3030303030303030u) |
+                              (((eight & 0x0F0F0F0F0F0F0F0Fu) + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u);
+  const std::uint64_t flagged = (other | ((other & 0x7F7F7F7F7F7F7F7Fu) + 0x7F7F7F7F7F7F7F7Fu)) & 0x8080808080808080u;
+  return flagged == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(flagged)) / 8;
+}
+
+// The value of eight digits loaded little-endian, the first the most
+// significant, each already less '0' (0 to 9 per byte), in three steps of
+// pairing neighbours.
+inline std::uint64_t eightDigitsValue(std::uint64_t digits) {
+  digits = digits * 10 + (digits >> 8);  // pairs of digits in every other byte
+  constexpr std::uint64_t kPairs = 0x000000FF000000FFu;
+  return (((digits & kPairs) * (100 + (1000000ULL << 32))) + (((digits >> 16) & kPairs) * (1 + (10000ULL << 32)))) >> 32;
+}
+
 // The solvers' shape, d.ddd with up to kExactDigits digits and an exponent
 // of e or E, a sign and digits, converted in one straight pass: its
 // digits fit a double whatever they are, so it is the exact case below
@@ -51,6 +74,18 @@ inline const char* solverShapePrefix(const char* p, const char* end, bool negati
   std::uint64_t mantissa = static_cast<std::uint64_t>(p[0] - '0');
   const char* q = p + 2;
   const char* const digitsEnd = end - q > kExactDigits - 1 ? q + (kExactDigits - 1) : end;
+  if (end - q >= 8) {  // up to seven digits after the point in one go, with the byte after them
+    std::uint64_t eight;
+    std::memcpy(&eight, q, 8);
+    const std::size_t digits = leadingDigits(eight);
+    if (digits > 0 && digits < 8) {
+      // Less '0' first: the bytes past the digits may borrow, but only from
+      // bytes above them, which the shift drops with them.
+      const std::uint64_t values = (eight - 0x3030303030303030u) << (8 * (8 - digits));
+      mantissa = mantissa * kDigitScale[digits] + eightDigitsValue(values);
+      q += digits;
+    }
+  }
   while (q < digitsEnd && isDigit(*q)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q++ - '0');
   const int fraction = static_cast<int>(q - (p + 2));
   // The exponent's letter, sign and digits, all within the text.

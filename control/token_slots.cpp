@@ -31,10 +31,10 @@ TokenBits tokenBits(const LineSlot& line) {
   const __m128i blank = _mm_set1_epi8(' ');
   const __m128i tab = _mm_set1_epi8('\t');
   const __m128i four = _mm_set1_epi8(4);
-  constexpr std::size_t kBlocks = kLineSlotPadded / 16;
-  for (std::size_t w = 0; w * 4 < kBlocks; ++w) {
+  const std::size_t blocks = (line.length + 15u) / 16u;  // the text's: the words past them stay clear
+  for (std::size_t w = 0; w * 4 < blocks; ++w) {
     std::uint64_t word = 0;  // built in a register, stored once
-    for (std::size_t block = 4 * w; block < 4 * w + 4 && block < kBlocks; ++block) {
+    for (std::size_t block = 4 * w; block < 4 * w + 4 && block < blocks; ++block) {
       __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(line.text + 16 * block));
       __m128i fromTab = _mm_sub_epi8(c, tab);  // tab to carriage return map to 0..4
       __m128i space =

@@ -34,5 +34,33 @@ TEST(DecimalNumber, AgreesWithTheLibraryOnSolverAndOddShapes) {
   }
 }
 
+// The solvers' shape d.ddd..E+dd, with any count of digits after the point
+// and in the exponent, and what may follow a number in a line: the value
+// and the number's end both as the library has them.
+TEST(DecimalNumber, SolverShapesEndWhereTheLibraryEndsThem) {
+  const char* const after[] = {"", " ", "\n", "E", "e+", ".5", "-1.0E+00", "x"};
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 200000; ++i) {
+    std::string text = random() % 2 ? "-" : "";
+    text += static_cast<char>('0' + random() % 10);
+    text += '.';
+    const int fraction = static_cast<int>(random() % 17);
+    for (int d = 0; d < fraction; ++d) text += static_cast<char>('0' + random() % 10);
+    if (random() % 8 != 0) {
+      text += random() % 2 ? 'E' : 'e';
+      text += random() % 2 ? '-' : '+';
+      const int exponentDigits = 1 + static_cast<int>(random() % 5);
+      for (int d = 0; d < exponentDigits; ++d) text += static_cast<char>('0' + random() % (d == 0 ? 4 : 10));
+    }
+    text += after[random() % std::size(after)];
+    char* libraryEnd = nullptr;
+    const double expected = std::strtod(text.c_str(), &libraryEnd);
+    double value = 0.0;
+    const char* end = decimalPrefix(text.data(), text.data() + text.size(), false, value);
+    ASSERT_EQ(value, expected) << text;
+    ASSERT_EQ(end - text.data(), libraryEnd - text.c_str()) << text;
+  }
+}
+
 }  // namespace
 }  // namespace quarvel::test
