@@ -101,20 +101,18 @@ void parsePairLine(const LineSlot& line) { parseTokens(line, 9); }
 
 std::string_view lineWord(const LineSlot& line, int number) {
   const TokenBits bits = tokenBits(line);
-  int passed = 0;           // words begun in the words of bits before this one
-  std::uint64_t carry = 0;  // the last bit of the previous word
+  int begun = 0;            // words begun so far
+  std::uint64_t carry = 0;  // the last bit of the previous word of bits
   for (std::size_t w = 0; w < std::size(bits.word); ++w) {
     const std::uint64_t word = bits.word[w];
     std::uint64_t starts = word & ~((word << 1) | carry);
     carry = word >> 63;
-    const int here = std::popcount(starts);
-    if (passed + here >= number) {
-      for (int skip = number - passed - 1; skip > 0; --skip) starts &= starts - 1;
+    for (; starts != 0; starts &= starts - 1) {  // a few words a line: no population count needed
+      if (++begun < number) continue;
       const std::size_t start = w * 64 + static_cast<std::size_t>(std::countr_zero(starts));
       const std::size_t length = tokenEndFrom(bits, start) - start;
       return {line.text + start, length < kTokenSlotSize - 1 ? length : kTokenSlotSize - 1};
     }
-    passed += here;
   }
   return {};
 }
