@@ -1,5 +1,5 @@
-// The read-ahead: a second thread that reads the report's next chunk from
-// its file while the passes work on the chunk before, so that the system's
+// The read-ahead: a worker thread (control/worker_thread.h) that reads the
+// report's next chunk from its file while the passes work on the chunk before, so that the system's
 // copy of the bytes into memory costs the passes no time. The report
 // stream starts a read (where it goes, how much, and the function that
 // reads), goes on with its work, and collects the outcome when it needs

@@ -6,15 +6,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "control/diagnostics.h"
 #include "control/run_state.h"
 #include "control/run_tables.h"
+#include "control/worker_thread.h"
 #include "output/number_field.h"
 
 namespace quarvel {
@@ -91,7 +90,7 @@ struct PositionOutcome {
   int writeError = 0;
 };
 
-// The files are written by a few lanes at once, each on a thread of its
+// The files are written by two lanes at once, each on a thread of its
 // own: formatting the rows and handing them to the system is most of the
 // work, and the files are independent. A lane takes the list positions
 // whose stress row falls to it, in list order, so that all positions of
@@ -126,22 +125,36 @@ void writeLane(unsigned lane, unsigned lanes, const std::filesystem::path& folde
   }
 }
 
-// Runs every lane: lane 0 here, the others on threads of their own, or
-// here too when no thread can be had.
+// What a lane needs, for a lane on the worker thread.
+struct Lane {
+  unsigned lane;
+  unsigned lanes;
+  const std::filesystem::path* folder;
+  const std::vector<char>* templates;
+  double gravitySquared;
+  std::vector<PositionOutcome>* outcomes;
+};
+
+void writeLaneJob(void* work) {
+  const Lane& l = *static_cast<const Lane*>(work);
+  writeLane(l.lane, l.lanes, *l.folder, *l.templates, l.gravitySquared, *l.outcomes);
+}
+
+WorkerThread& writeThread() {
+  static WorkerThread thread;
+  return thread;
+}
+
+// Runs every lane: lane 0 here and lane 1, if there is one, on the worker
+// thread, or here too when no thread can be had.
 void writeAllLanes(const std::filesystem::path& folder, const std::vector<char>& templates, double gravitySquared,
                    std::vector<PositionOutcome>& outcomes) {
+  static_assert(kMostWriteLanes == 2, "one lane here, one on the worker thread");
   const unsigned lanes = writeLaneCount(outcomes.size());
-  std::vector<std::thread> threads;
-  for (unsigned lane = 1; lane < lanes; ++lane) {
-    try {
-      threads.emplace_back(writeLane, lane, lanes, std::cref(folder), std::cref(templates), gravitySquared,
-                           std::ref(outcomes));
-    } catch (const std::system_error&) {
-      writeLane(lane, lanes, folder, templates, gravitySquared, outcomes);
-    }
-  }
+  Lane second{1, lanes, &folder, &templates, gravitySquared, &outcomes};
+  if (lanes == 2 && !writeThread().start(writeLaneJob, &second)) writeLaneJob(&second);
   writeLane(0, lanes, folder, templates, gravitySquared, outcomes);
-  for (std::thread& thread : threads) thread.join();
+  writeThread().wait();
 }
 
 // How the file of one distinct identifier stands. A later list position
