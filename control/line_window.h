@@ -30,6 +30,11 @@ struct LineSlot {
 // kOldestLine and kFrequencyLine.
 enum WindowSlot : std::uint8_t { kOldestLine, kFrequencyLine, kLineBeforeNewest, kNewestLine };
 inline constexpr int kWindowSlots = 4;
+// The scratch slots of an element pair: its first line (the candidate) is
+// read into the oldest slot, its second line into the frequency line's,
+// whose frequency the block's header has taken by then.
+inline constexpr WindowSlot kPairFirstLine = kOldestLine;
+inline constexpr WindowSlot kPairSecondLine = kFrequencyLine;
 inline constexpr WindowSlot kEveryWindowSlot[kWindowSlots] = {kOldestLine, kFrequencyLine, kLineBeforeNewest,
                                                               kNewestLine};
 

@@ -28,8 +28,8 @@ bool holdsCapitalSOrF(const LineSlot& line) {
 bool nextElementPair(const PairRules& rules, BlockTitles& titles) {
   for (;;) {
     const int readBeforeCandidate = titles.read;
-    if (!readSlot(kOldestLine)) return false;
-    const LineSlot& candidate = windowSlot(kOldestLine);
+    if (!readSlot(kPairFirstLine)) return false;
+    const LineSlot& candidate = windowSlot(kPairFirstLine);
     if (titles.read < kTitleLines) noteTitleLine(titles, candidate);
     // The solver's own layout passes every test below; other lines take them.
     SolverPairLine layout;
@@ -43,11 +43,11 @@ bool nextElementPair(const PairRules& rules, BlockTitles& titles) {
       if (!isNumericLine(candidate)) continue;
       if (rules.passOverSOrF && holdsCapitalSOrF(candidate)) continue;
     }
-    if (!readSlot(kFrequencyLine)) return false;
-    if (titles.read < kTitleLines) noteTitleLine(titles, windowSlot(kFrequencyLine));
+    if (!readSlot(kPairSecondLine)) return false;
+    if (titles.read < kTitleLines) noteTitleLine(titles, windowSlot(kPairSecondLine));
     // The second line is consumed with the candidate whatever it holds; it
     // is tested where the stream holds it, as the candidate was.
-    if (!isNumericText(reinterpret_cast<const char*>(lastLineRead()), windowSlot(kFrequencyLine).length)) continue;
+    if (!isNumericText(reinterpret_cast<const char*>(lastLineRead()), windowSlot(kPairSecondLine).length)) continue;
     if (solverLayout) {
       // From the stream's bytes, unless the second line's read moved them.
       const bool stayed = bufferPlace() == candidatePlace;

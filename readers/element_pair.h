@@ -37,7 +37,7 @@ struct BlockTitles {
 };
 
 // Reads lines until a pair is found (returns true, with the candidate in
-// window slot 0, its second line in slot 1 and the candidate parsed into
+// kPairFirstLine, its second line in kPairSecondLine and the candidate parsed into
 // T1..T9) or the block ends (returns false): at an end marker on a
 // candidate or at the end of the report.
 bool nextElementPair(const PairRules& rules, BlockTitles& titles);

@@ -34,7 +34,7 @@ LineSlot titleLines[kTitleLines];
 double pairStressValue(bool realImaginary) {
   const double real = realValue(tokenSlots.view(stressToken));
   if (!realImaginary) return real;
-  const std::string_view word = secondLineWord(windowSlot(kFrequencyLine), stressToken);
+  const std::string_view word = secondLineWord(windowSlot(kPairSecondLine), stressToken);
   if (word.empty()) ++shortImaginaryLines;  // no imaginary part: 0
   const double imaginary = realValue(word);
   realImaginaryForm = true;
@@ -45,7 +45,7 @@ double pairStressValue(bool realImaginary) {
 void noteColumnHeading(const BlockTitles& titles) {
   headingSought = false;
   const std::span<const LineSlot> above(titleLines, static_cast<std::size_t>(titles.readBeforePair));
-  stressColumnLabel = columnLabel(above, windowSlot(kOldestLine).view(), stressToken);
+  stressColumnLabel = columnLabel(above, windowSlot(kPairFirstLine).view(), stressToken);
 }
 
 // Takes the pairs of one block, up to its end marker or the report's end.
