@@ -266,6 +266,39 @@ TEST(ReportStream, SeekReturnsToAnOffsetTaken) {
   }
 }
 
+// The readers test a line where the stream holds it for as long as the
+// buffer's place stays the same, while the next chunk is read ahead into
+// the memory a refill leaves: across a report of several chunks, with
+// refills wanting more bytes than a line, every line whose place stayed
+// still reads as it did, and the place moves at every refill.
+TEST(ReportStream, BytesStayWhereTheyWereWhileTheBufferStays) {
+  std::string text;
+  for (int i = 0; text.size() < 4 * kReportBufferSize + 1000; ++i)
+    text += std::string(static_cast<std::size_t>(i % 37), ' ') + "pair " + std::to_string(i) + "\n";
+  ReportText file(text);
+  char line[kLineReadSpace];
+  std::size_t length = 0;
+  std::uint64_t moves = 0;
+  int checked = 0;
+  for (int i = 0;; ++i) {
+    if (readReportLine(line, length) < 0) break;
+    const unsigned char* const held = lastLineRead();
+    const std::string copy(line);
+    const std::uint64_t place = bufferPlace();
+    if (i % 5 == 0) refillReport(kReportBufferSize / 2 + static_cast<std::size_t>(i % 1000));  // a large read
+    if (readReportLine(line, length) < 0) break;
+    if (bufferPlace() != place) {
+      ++moves;
+      continue;
+    }
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(held), copy.size()), copy) << "line " << i;
+    ++checked;
+  }
+  EXPECT_EQ(reportOffset(), static_cast<std::int64_t>(text.size()));
+  EXPECT_GT(moves, 4u);
+  EXPECT_GT(checked, 1000);
+}
+
 }  // namespace
 }  // namespace quarvel::test
 
