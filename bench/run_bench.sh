@@ -3,12 +3,14 @@
 # the same files: the benchmark's model (few nodes per element), a large
 # model (many nodes, most of the report node records), and a model of 814
 # nodes and 332 elements whose stress lines, then also node records, stand
-# in the narrower fields solvers print for large models.
+# in the narrower fields solvers print for large models, and the two
+# extremes: few nodes and many frequencies, many nodes and few frequencies.
 #
 #   bench/run_bench.sh
 #
 # Settings come from the environment:
-#   SHAPES="250x300x1024 1000x300x2560 814x332x1024:stress14 814x332x1024:narrow"
+#   SHAPES="250x300x1024 1000x300x2560 814x332x1024:stress14 814x332x1024:narrow
+#           20x300x512:stress14 5000x40x512:narrow"
 #                    the reports, each NODESxELEMENTSxMiB[:LAYOUT]. LAYOUT
 #                    gives the fields of the reals: solver (the default,
 #                    "%15.6E" everywhere), stress14 (stress lines in
@@ -36,7 +38,7 @@ set -euo pipefail
 export LC_ALL=C
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-SHAPES=${SHAPES:-250x300x1024 1000x300x2560 814x332x1024:stress14 814x332x1024:narrow}
+SHAPES=${SHAPES:-250x300x1024 1000x300x2560 814x332x1024:stress14 814x332x1024:narrow 20x300x512:stress14 5000x40x512:narrow}
 RUNS=${RUNS:-5}
 CRLF=${CRLF:-0}
 FORM=${FORM:-ri}
