@@ -8,7 +8,6 @@
 
 #include "control/character_classes.h"
 
-#include <bit>
 #include <charconv>
 #include <cstring>
 #include <cstdint>
@@ -45,16 +44,6 @@ namespace {
 
 constexpr std::uint64_t kDigitScale[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 
-// How many of the eight characters loaded little-endian in `eight` are
-// decimal digits before the first that is not.
-inline std::size_t leadingDigits(std::uint64_t eight) {
-  // Per byte: zero exactly when it is '0'..'9' (no carry crosses bytes).
-  const std::uint64_t other = ((eight & 0xF0F0F0F0F0F0F0F0u) ^ 0x3030303030303030u) |
-                              (((eight & 0x0F0F0F0F0F0F0F0Fu) + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u);
-  const std::uint64_t flagged = (other | ((other & 0x7F7F7F7F7F7F7F7Fu) + 0x7F7F7F7F7F7F7F7Fu)) & 0x8080808080808080u;
-  return flagged == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(flagged)) / 8;
-}
-
 // The value of eight digits loaded little-endian, the first the most
 // significant, each already less '0' (0 to 9 per byte), in three steps of
 // pairing neighbours.
@@ -77,7 +66,7 @@ inline const char* solverShapePrefix(const char* p, const char* end, bool negati
   if (end - q >= 8) {  // up to seven digits after the point in one go, with the byte after them
     std::uint64_t eight;
     std::memcpy(&eight, q, 8);
-    const std::size_t digits = leadingDigits(eight);
+    const std::size_t digits = leadingDigitBytes(eight);
     if (digits > 0 && digits < 8) {
       // Less '0' first: the bytes past the digits may borrow, but only from
       // bytes above them, which the shift drops with them.
