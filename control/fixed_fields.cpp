@@ -146,11 +146,6 @@ bool isFixedFieldRun(const unsigned char* start, std::size_t count, FixedFieldSh
   return checkRun(start, count, shape.width, layout);
 }
 
-bool isSolverFieldRun(const unsigned char* start, std::size_t count) {
-  assert(count >= 1 && count <= kMostFixedFields);
-  return checkRun(start, count, kSolverField.width, layoutFor(kSolverField));
-}
-
 bool fixedFieldShapeOfWidth(const unsigned char* field, std::size_t width, FixedFieldShape& shape) {
   if (width < kNarrowestField || width > kWidestField) return false;
   const void* point = std::memchr(field, '.', width);

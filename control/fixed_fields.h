@@ -73,8 +73,6 @@ constexpr std::size_t fixedFieldRunLoadBytes(std::size_t count, std::size_t widt
 // scan ends it too, so they are taken as well. Loads
 // fixedFieldRunLoadBytes(count, shape.width) bytes from `start`.
 bool isFixedFieldRun(const unsigned char* start, std::size_t count, FixedFieldShape shape);
-// The same for kSolverField, the most common shape, in fewer steps.
-bool isSolverFieldRun(const unsigned char* start, std::size_t count);
 
 // The run shape of fields of `width` bytes, the first of which stands at
 // `field`: its mantissa's digits follow from the place of its point.

@@ -59,12 +59,9 @@ inline std::size_t digitRun(const unsigned char* p) {
   for (;;) {
     std::uint64_t v;
     std::memcpy(&v, p + run, 8);
-    // Per byte: zero exactly when it is '0'..'9' (no carry crosses bytes).
-    std::uint64_t other = ((v & 0xF0F0F0F0F0F0F0F0u) ^ 0x3030303030303030u) |
-                          (((v & 0x0F0F0F0F0F0F0F0Fu) + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u);
-    std::uint64_t flagged = (other | ((other & 0x7F7F7F7F7F7F7F7Fu) + 0x7F7F7F7F7F7F7F7Fu)) & 0x8080808080808080u;
-    if (flagged != 0) return run + static_cast<std::size_t>(std::countr_zero(flagged)) / 8;
-    run += 8;
+    const std::size_t digits = leadingDigitBytes(v);
+    run += digits;
+    if (digits < 8) return run;
   }
 }
 
@@ -309,40 +306,38 @@ FixedFieldShape recordFieldShape = kSolverField;
 bool skipFixedWidthReals() {
   constexpr std::size_t kWanted = kFixedWidthRealsPerLine * kWidestField + 64;  // a row, its end and some white space
   if (reportAvailable() < kWanted) refillReport(kWanted);
-  FixedFieldShape shape = recordFieldShape;
-  std::size_t rowBytes = kFixedWidthRealsPerLine * shape.width;
+  const FixedFieldShape last = recordFieldShape;
   // Most often the position is where the first field begins (right after
   // a record's code): the run is checked there before the white space is
   // looked for, which is where the same run would begin.
   const unsigned char* const position = reportStream.position;
-  const bool solverShape = shape == kSolverField;
-  if (*position == ' ' && reportAvailable() > rowBytes &&
-      (solverShape ? isSolverFieldRun(position, kFixedWidthRealsPerLine)
-                   : isFixedFieldRun(position, kFixedWidthRealsPerLine, shape))) {
-    reportStream.position = position + rowBytes;
+  if (*position == ' ' && reportAvailable() > kFixedWidthRealsPerLine * last.width &&
+      isFixedFieldRun(position, kFixedWidthRealsPerLine, last)) {
+    reportStream.position = position + kFixedWidthRealsPerLine * last.width;
     return true;
   }
   const unsigned char* const q = pastWhiteSpace(position);
   const std::size_t blanks = static_cast<std::size_t>(q - position);
-  for (int attempt = 0;; ++attempt) {
-    // Back over the field's blanks to its first byte; the run's end must
-    // lie in the buffer (its loads may reach the padding).
-    static_assert(fixedFieldRunLoadBytes(kFixedWidthRealsPerLine, kWidestField) <=
-                  kFixedWidthRealsPerLine * kWidestField + 1 + 15);
+  // A row of `shape` whose first number begins at q: back over the field's
+  // blanks to its first byte; the run's end must lie in the buffer (its
+  // loads may reach the padding).
+  static_assert(fixedFieldRunLoadBytes(kFixedWidthRealsPerLine, kWidestField) <=
+                kFixedWidthRealsPerLine * kWidestField + 1 + 15);
+  auto passRow = [q, blanks](FixedFieldShape shape) {
+    const std::size_t rowBytes = kFixedWidthRealsPerLine * shape.width;
     const std::size_t back = *q == '-' || *q == '+' ? shape.signPlace() : shape.firstDigitPlace();
-    if (back <= blanks && reportStream.limit - (q - back) > static_cast<std::ptrdiff_t>(rowBytes) &&
-        isFixedFieldRun(q - back, kFixedWidthRealsPerLine, shape)) {
-      reportStream.position = q - back + rowBytes;
-      recordFieldShape = shape;
-      return true;
-    }
-    // Fields of another shape: found from the first two numbers, then
-    // checked whole as above.
-    FixedFieldShape found{};
-    if (attempt > 0 || !fixedFieldShapeAt(q, reportStream.limit, found) || found == shape) return false;
-    shape = found;
-    rowBytes = kFixedWidthRealsPerLine * shape.width;
-  }
+    if (back > blanks || reportStream.limit - (q - back) <= static_cast<std::ptrdiff_t>(rowBytes) ||
+        !isFixedFieldRun(q - back, kFixedWidthRealsPerLine, shape))
+      return false;
+    reportStream.position = q - back + rowBytes;
+    recordFieldShape = shape;
+    return true;
+  };
+  if (passRow(last)) return true;
+  // Fields of another shape: found from the first two numbers, then
+  // checked whole as above.
+  FixedFieldShape found{};
+  return fixedFieldShapeAt(q, reportStream.limit, found) && found != last && passRow(found);
 }
 
 }  // namespace quarvel

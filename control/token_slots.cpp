@@ -142,15 +142,13 @@ bool isSolverPairLine(const unsigned char* text, std::size_t length, SolverPairL
   const std::size_t fieldBytes = end - i;
   if (end < i || fieldBytes % kPairFields != 0) return false;
   const std::size_t width = fieldBytes / kPairFields;
-  FixedFieldShape shape = pairFieldShape;
-  if (shape.width != width && !fixedFieldShapeOfWidth(text + i, width, shape)) return false;
   // The field check loads at most 16 bytes past the line: up to 15 past
   // the byte after the fields, which is the line's own.
   static_assert(fixedFieldRunLoadBytes(kPairFields, kWidestField) <= kPairFields * kWidestField + 1 + 15);
-  const bool fits = shape == kSolverField ? isSolverFieldRun(text + i, kPairFields)
-                                          : isFixedFieldRun(text + i, kPairFields, shape);
-  if (!fits) {
-    // Fields as wide with another mantissa: found from the first's point.
+  FixedFieldShape shape = pairFieldShape;
+  if (shape.width != width || !isFixedFieldRun(text + i, kPairFields, shape)) {
+    // Fields of another shape: the line's length gives their width, the
+    // first one's point their mantissa.
     FixedFieldShape other{};
     if (!fixedFieldShapeOfWidth(text + i, width, other) || other == shape ||
         !isFixedFieldRun(text + i, kPairFields, other))
