@@ -104,28 +104,7 @@ unsigned writeLaneCount(std::size_t positions) {
   return positions < lanes ? 1 : lanes;
 }
 
-void writeLane(unsigned lane, unsigned lanes, const std::filesystem::path& folder, const std::vector<char>& templates,
-               double gravitySquared, std::vector<PositionOutcome>& outcomes) {
-  const RunTables& t = runTables;
-  std::vector<double> stresses(static_cast<std::size_t>(t.frequencyCount()));  // one row at a time
-  std::vector<char> buffer(kRowsPerWrite * kTransferRowSize);
-  for (std::size_t p = 0; p < t.elementList.size(); ++p) {
-    if (t.elementRow[p] % lanes != lane) continue;
-    PositionOutcome& outcome = outcomes[p];
-    const std::string name = transferFileName(t.elementList[p]);
-    std::FILE* file = std::fopen((folder / name).string().c_str(), "wb");  // create or truncate; we write the CR ourselves
-    if (file == nullptr) {
-      outcome.createError = failureErrno();
-      continue;
-    }
-    int error = writeRows(file, p, templates, stresses, buffer.data(), gravitySquared);
-    if (std::fflush(file) != 0 && error == 0) error = failureErrno();
-    if (std::fclose(file) != 0 && error == 0) error = failureErrno();  // a full disk may only show here
-    outcome.writeError = error;
-  }
-}
-
-// What a lane needs, for a lane on the worker thread.
+// One lane's share of the files, and what it writes them from.
 struct Lane {
   unsigned lane;
   unsigned lanes;
@@ -135,10 +114,27 @@ struct Lane {
   std::vector<PositionOutcome>* outcomes;
 };
 
-void writeLaneJob(void* work) {
-  const Lane& l = *static_cast<const Lane*>(work);
-  writeLane(l.lane, l.lanes, *l.folder, *l.templates, l.gravitySquared, *l.outcomes);
+void writeLane(const Lane& l) {
+  const RunTables& t = runTables;
+  std::vector<double> stresses(static_cast<std::size_t>(t.frequencyCount()));  // one row at a time
+  std::vector<char> buffer(kRowsPerWrite * kTransferRowSize);
+  for (std::size_t p = 0; p < t.elementList.size(); ++p) {
+    if (t.elementRow[p] % l.lanes != l.lane) continue;
+    PositionOutcome& outcome = (*l.outcomes)[p];
+    const std::string name = transferFileName(t.elementList[p]);
+    std::FILE* file = std::fopen((*l.folder / name).string().c_str(), "wb");  // create or truncate; we write the CR ourselves
+    if (file == nullptr) {
+      outcome.createError = failureErrno();
+      continue;
+    }
+    int error = writeRows(file, p, *l.templates, stresses, buffer.data(), l.gravitySquared);
+    if (std::fflush(file) != 0 && error == 0) error = failureErrno();
+    if (std::fclose(file) != 0 && error == 0) error = failureErrno();  // a full disk may only show here
+    outcome.writeError = error;
+  }
 }
+
+void writeLaneJob(void* work) { writeLane(*static_cast<const Lane*>(work)); }
 
 WorkerThread& writeThread() {
   static WorkerThread thread;
@@ -152,8 +148,8 @@ void writeAllLanes(const std::filesystem::path& folder, const std::vector<char>&
   static_assert(kMostWriteLanes == 2, "one lane here, one on the worker thread");
   const unsigned lanes = writeLaneCount(outcomes.size());
   Lane second{1, lanes, &folder, &templates, gravitySquared, &outcomes};
-  if (lanes == 2 && !writeThread().start(writeLaneJob, &second)) writeLaneJob(&second);
-  writeLane(0, lanes, folder, templates, gravitySquared, outcomes);
+  if (lanes == 2 && !writeThread().start(writeLaneJob, &second)) writeLane(second);
+  writeLane(Lane{0, lanes, &folder, &templates, gravitySquared, &outcomes});
   writeThread().wait();
 }
 
