@@ -53,6 +53,19 @@ inline std::uint64_t eightDigitsValue(std::uint64_t digits) {
   return (((digits & kPairs) * (100 + (1000000ULL << 32))) + (((digits >> 16) & kPairs) * (1 + (10000ULL << 32)))) >> 32;
 }
 
+// mantissa * 10^scale with its sign, when both the mantissa (of at most
+// kExactDigits digits) and the power fit a double exactly: then one
+// multiplication or division rounds it correctly. False for another power.
+inline bool exactValue(std::uint64_t mantissa, int scale, bool negative, double& value) {
+  double magnitude = 0.0;
+  if (mantissa == 0) magnitude = 0.0;
+  else if (scale >= 0 && scale <= 22) magnitude = static_cast<double>(mantissa) * kExactPowers[scale];
+  else if (scale < 0 && scale >= -22) magnitude = static_cast<double>(mantissa) / kExactPowers[-scale];
+  else return false;
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 // The solvers' shape, d.ddd with up to kExactDigits digits and an exponent
 // of e or E, a sign and digits, converted in one straight pass: its
 // digits fit a double whatever they are, so it is the exact case below
@@ -85,17 +98,27 @@ inline const char* solverShapePrefix(const char* p, const char* end, bool negati
   const char* r = q + 2;
   for (; r < end && isDigit(*r) && r - q < 6; ++r) exponent = exponent * 10 + (*r - '0');
   if (r < end && isDigit(*r)) return nullptr;  // a long exponent
-  const int scale = (negativeExponent ? -exponent : exponent) - fraction;
-  double magnitude = 0.0;
-  if (mantissa == 0) magnitude = 0.0;
-  else if (scale >= 0 && scale <= 22) magnitude = static_cast<double>(mantissa) * kExactPowers[scale];
-  else if (scale < 0 && scale >= -22) magnitude = static_cast<double>(mantissa) / kExactPowers[-scale];
-  else return nullptr;
-  value = negative ? -magnitude : magnitude;
+  if (!exactValue(mantissa, (negativeExponent ? -exponent : exponent) - fraction, negative, value)) return nullptr;
   return r;
 }
 
 }  // namespace
+
+double fixedShapeValue(const char* signPlace, std::size_t mantissaDigits) {
+  const char* const digit = signPlace + 1;
+  std::uint64_t eight;  // the digits after the point, then the exponent's letter and more
+  std::memcpy(&eight, digit + 2, 8);
+  const std::uint64_t values = (eight - 0x3030303030303030u) << (8 * (8 - mantissaDigits));  // as in the solvers' shape
+  const std::uint64_t mantissa =
+      static_cast<std::uint64_t>(digit[0] - '0') * kDigitScale[mantissaDigits] + eightDigitsValue(values);
+  const char* const letter = digit + 2 + mantissaDigits;
+  const int exponent = (letter[2] - '0') * 10 + (letter[3] - '0');
+  const int scale = (letter[1] == '-' ? -exponent : exponent) - static_cast<int>(mantissaDigits);
+  double value = 0.0;
+  if (!exactValue(mantissa, scale, signPlace[0] == '-', value))  // an inexact power: the general scan
+    decimalPrefix(signPlace[0] == ' ' ? digit : signPlace, letter + 4, true, value);
+  return value;
+}
 
 const char* decimalPrefix(const char* begin, const char* end, bool dExponent, double& value) {
   const char* p = begin;
@@ -142,17 +165,10 @@ const char* decimalPrefix(const char* begin, const char* end, bool dExponent, do
     }
   }
 
-  double magnitude = 0.0;
-  if (mantissa == 0) {
-    magnitude = 0.0;
-  } else if (exact && scale >= 0 && scale <= 22) {
-    magnitude = static_cast<double>(mantissa) * kExactPowers[scale];
-  } else if (exact && scale < 0 && scale >= -22) {
-    magnitude = static_cast<double>(mantissa) / kExactPowers[-scale];
-  } else {
-    magnitude = generalValue(digitsBegin, digitsEnd, exponentMark, p);
+  if (!exact || !exactValue(mantissa, scale, negative, value)) {  // a mantissa of digits beyond zero
+    const double magnitude = generalValue(digitsBegin, digitsEnd, exponentMark, p);
+    value = negative ? -magnitude : magnitude;
   }
-  value = negative ? -magnitude : magnitude;
   return p;
 }
 

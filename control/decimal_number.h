@@ -3,6 +3,7 @@
 // rounded, integers saturated at 32 bits.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -25,6 +26,12 @@ inline std::int32_t saturatedInt32(bool negative, std::int64_t magnitude) {
 // sets value, or returns begin, with value untouched, when no number starts
 // there. Overflow gives an infinity, underflow the nearest value or zero.
 const char* decimalPrefix(const char* begin, const char* end, bool dExponent, double& value);
+
+// The value of the number of a fixed-width field (control/fixed_fields.h)
+// whose bytes a run check has confirmed: at `signPlace` a blank or a sign,
+// then a digit, a point, `mantissaDigits` digits (3 to 8), e or E, a sign
+// and two digits. The value decimalPrefix gives for the number's text.
+double fixedShapeValue(const char* signPlace, std::size_t mantissaDigits);
 
 // The same for text that is known to hold just such a number.
 inline double decimalValue(const char* begin, const char* end) {

@@ -14,6 +14,7 @@
 // begins there.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -103,6 +104,18 @@ int readReportLine(char* dest, std::size_t& textLength);
 // made, need not wait for that copy to land. Up to 16 bytes past the line
 // may be loaded: the next line's bytes or the padding.
 inline const unsigned char* lastLineRead() { return reportStream.lastLine; }
+
+// The lines ahead where the buffer holds them, for a reader that looks at
+// them there before it reads them: the next byte a read takes, and a move of
+// that place within the buffered bytes. A reader that passes over lines so
+// moves only to the start of a line that has at least kLineLimit bytes
+// buffered from it, where a line read would not have refilled the buffer,
+// and may move back to one of them to read it after all.
+inline const unsigned char* nextBufferedByte() { return reportStream.position; }
+inline void moveWithinBuffer(const unsigned char* place) {
+  assert(place >= reportStream.buffer && place <= reportStream.limit);
+  reportStream.position = place;
+}
 
 // The buffer's place: bytes handed out stay where they are in memory for
 // as long as this stays the same.

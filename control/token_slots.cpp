@@ -4,6 +4,7 @@
 #include "control/character_classes.h"
 #include "control/decimal_number.h"
 #include "control/fixed_fields.h"
+#include "control/report_stream.h"
 #include "control/scan_witness.h"
 
 #include <bit>
@@ -129,15 +130,48 @@ FixedFieldShape pairFieldShape = kSolverField;
 
 }  // namespace
 
-bool isSolverPairLine(const unsigned char* text, std::size_t length, SolverPairLine& layout) {
+namespace {
+
+// A pair line's blanks and identifier: where its digits begin and end,
+// looked for within `limit` bytes. False unless they are 1 to
+// kLongestIdentifier digits.
+bool identifierOfPairLine(const unsigned char* text, std::size_t limit, std::size_t& start, std::size_t& end) {
   std::size_t i = 0;
-  while (i < length && text[i] == ' ') ++i;
-  const std::size_t identifierStart = i;
-  while (i < length && isDigit(static_cast<char>(text[i]))) ++i;
-  const std::size_t digits = i - identifierStart;
+  while (i < limit && text[i] == ' ') ++i;
+  start = i;
+  while (i < limit && isDigit(static_cast<char>(text[i]))) ++i;
+  end = i;
+  return end > start && end - start <= kLongestIdentifier;
+}
+
+// The fields of a pair's line in `shape` at `fields` are a run of it whose
+// first exponent is written with a capital E, which with its sign makes the
+// line numeric (a field may write its exponent with a small e).
+bool isPairFieldRun(const unsigned char* fields, FixedFieldShape shape) {
+  return isFixedFieldRun(fields, kPairFields, shape) && fields[shape.exponentLetterPlace()] == 'E';
+}
+
+// The line's end after `end` bytes: LF or CR LF. The line's length, or 0.
+std::size_t lineLengthAfter(const unsigned char* text, std::size_t end) {
+  if (text[end] == '\n') return end + 1;
+  return text[end] == '\r' && text[end + 1] == '\n' ? end + 2 : 0;
+}
+
+void noteLayout(SolverPairLine& layout, std::size_t identifierStart, std::size_t fieldsStart, FixedFieldShape shape) {
+  layout.identifierStart = static_cast<std::uint8_t>(identifierStart);
+  layout.fieldsStart = static_cast<std::uint8_t>(fieldsStart);
+  layout.fieldWidth = static_cast<std::uint8_t>(shape.width);
+  layout.signPlace = static_cast<std::uint8_t>(shape.signPlace());
+  layout.mantissaDigits = static_cast<std::uint8_t>(shape.mantissaDigits);
+}
+
+}  // namespace
+
+bool isSolverPairLine(const unsigned char* text, std::size_t length, SolverPairLine& layout) {
+  std::size_t identifierStart = 0, i = 0;
   // The fields, then LF or CR LF and nothing more: the line's length gives
   // their width (a CR is no field's byte, so one before the LF ends them).
-  if (digits == 0 || digits > kLongestIdentifier || length == 0 || text[length - 1] != '\n') return false;
+  if (!identifierOfPairLine(text, length, identifierStart, i) || length == 0 || text[length - 1] != '\n') return false;
   const std::size_t end = length - (length >= 2 && text[length - 2] == '\r' ? 2 : 1);
   const std::size_t fieldBytes = end - i;
   if (end < i || fieldBytes % kPairFields != 0) return false;
@@ -155,15 +189,30 @@ bool isSolverPairLine(const unsigned char* text, std::size_t length, SolverPairL
       return false;
     shape = other;
   }
-  // A field may write its exponent with a small e; a capital E and its
-  // sign in the first one make the line numeric.
   if (text[i + shape.exponentLetterPlace()] != 'E') return false;
   pairFieldShape = shape;
-  layout.identifierStart = static_cast<std::uint8_t>(identifierStart);
-  layout.fieldsStart = static_cast<std::uint8_t>(i);
-  layout.fieldWidth = static_cast<std::uint8_t>(shape.width);
-  layout.signPlace = static_cast<std::uint8_t>(shape.signPlace());
+  noteLayout(layout, identifierStart, i, shape);
   return true;
+}
+
+std::size_t solverPairLineLength(const unsigned char* text, SolverPairLine& layout) {
+  const FixedFieldShape shape = pairFieldShape;
+  std::size_t identifierStart = 0, fieldsStart = 0;
+  if (!identifierOfPairLine(text, kLineLimit, identifierStart, fieldsStart)) return 0;
+  const std::size_t end = fieldsStart + kPairFields * shape.width;
+  if (end + 1 >= kLineLimit) return 0;  // the line, its CR and LF fit a line read
+  const std::size_t length = lineLengthAfter(text, end);
+  if (length == 0 || !isPairFieldRun(text + fieldsStart, shape)) return 0;
+  noteLayout(layout, identifierStart, fieldsStart, shape);
+  return length;
+}
+
+std::size_t solverSecondLineLength(const unsigned char* text, const SolverPairLine& layout) {
+  for (std::size_t i = 0; i < layout.fieldsStart; ++i)
+    if (text[i] != ' ') return 0;
+  const FixedFieldShape shape{layout.fieldWidth, layout.mantissaDigits};
+  const std::size_t length = lineLengthAfter(text, layout.fieldsStart + kPairFields * shape.width);
+  return length != 0 && isPairFieldRun(text + layout.fieldsStart, shape) ? length : 0;
 }
 
 void parseSolverPairLine(const unsigned char* text, const SolverPairLine& layout) {

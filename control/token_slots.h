@@ -49,9 +49,29 @@ struct SolverPairLine {
   std::uint8_t fieldsStart = 0;  // one past the identifier's last digit
   std::uint8_t fieldWidth = 0;
   std::uint8_t signPlace = 0;    // in each field: the place of its sign, after its blanks
+  std::uint8_t mantissaDigits = 0;
 };
 bool isSolverPairLine(const unsigned char* text, std::size_t length, SolverPairLine& layout);
 void parseSolverPairLine(const unsigned char* text, const SolverPairLine& layout);
+
+// The sign place of the field that gives token `token` (2..9) of such a
+// line, or of the field under it on its second line.
+inline const char* pairFieldSignPlace(const unsigned char* line, const SolverPairLine& layout, int token) {
+  return reinterpret_cast<const char*>(line) + layout.fieldsStart + (token - 2) * layout.fieldWidth + layout.signPlace;
+}
+
+// The same test where the line's end is not yet known, for a reader that
+// looks at lines where the report stream holds them, kLineLimit bytes of
+// which must be there: whether the line at `text` is a pair's first line in
+// the fields of the shape last taken, which a line read would find whole and
+// isSolverPairLine() would take with that shape. Its length (its LF
+// included), with `layout` set, or 0.
+std::size_t solverPairLineLength(const unsigned char* text, SolverPairLine& layout);
+// Whether the line at `text` is a second line under such a first line:
+// blanks up to the fields, then fields of the same shape in the same
+// places, the first with a capital E, and the line's end. Such a line is
+// numeric, and its words are the fields' numbers. Its length, or 0.
+std::size_t solverSecondLineLength(const unsigned char* text, const SolverPairLine& layout);
 
 // The longest leading decimal number of the text, after leading white space;
 // the exponent letter may be E, e, D or d. Text that does not begin a number

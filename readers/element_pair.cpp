@@ -1,6 +1,7 @@
 // The pair rules. See element_pair.h.
 #include "readers/element_pair.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "control/line_window.h"
@@ -58,6 +59,26 @@ bool nextElementPair(const PairRules& rules, BlockTitles& titles) {
     titles.readBeforePair = readBeforeCandidate;
     return true;
   }
+}
+
+bool nextBufferedPair(const BlockTitles& titles, BufferedPair& pair) {
+  if (titles.read < kTitleLines || reportAvailable() < kLineLimit) return false;
+  const unsigned char* const first = nextBufferedByte();
+  const std::size_t firstLength = solverPairLineLength(first, pair.layout);
+  if (firstLength == 0 || reportAvailable() - firstLength < kLineLimit) return false;
+  const unsigned char* const second = first + firstLength;
+  const std::size_t secondLength = solverSecondLineLength(second, pair.layout);
+  if (secondLength == 0) return false;
+  pair.firstLine = first;
+  pair.secondLine = second;
+  moveWithinBuffer(second + secondLength);
+  return true;
+}
+
+void rereadBufferedPair(const BufferedPair& pair, const PairRules& rules, BlockTitles& titles) {
+  moveWithinBuffer(pair.firstLine);
+  [[maybe_unused]] const bool found = nextElementPair(rules, titles);
+  assert(found && "a pair taken from the buffer is a pair read again");
 }
 
 std::string_view secondLineWord(const LineSlot& secondLine, int token) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "control/line_window.h"
+#include "control/token_slots.h"
 
 namespace quarvel {
 
@@ -41,6 +42,24 @@ struct BlockTitles {
 // T1..T9) or the block ends (returns false): at an end marker on a
 // candidate or at the end of the report.
 bool nextElementPair(const PairRules& rules, BlockTitles& titles);
+
+// The stress collection's quick way through a block: the pairs of the
+// solver's layout read where the report stream holds them. nextBufferedPair()
+// takes the next pair when its first line is a pair line in the fields of
+// the shape last taken and its second line one under it
+// (control/token_slots.h), and a line read would find each whole in the
+// buffer without a refill, and once the block's title lines are read: it
+// then passes over both lines. The window, the token slots and the title
+// count stay as they were; rereadBufferedPair() reads the last pair taken so
+// again, as nextElementPair() would read it, which leaves them as reading
+// every pair that way would have.
+struct BufferedPair {
+  const unsigned char* firstLine = nullptr;
+  const unsigned char* secondLine = nullptr;
+  SolverPairLine layout;
+};
+bool nextBufferedPair(const BlockTitles& titles, BufferedPair& pair);
+void rereadBufferedPair(const BufferedPair& pair, const PairRules& rules, BlockTitles& titles);
 
 // The word of a pair's second line that stands under the first line's
 // token `token` (2..9): its (token - 1)-th white-space-separated word, as

@@ -10,6 +10,7 @@
 #include "control/report_markers.h"
 #include "control/run_state.h"
 #include "control/run_tables.h"
+#include "control/decimal_number.h"
 #include "control/token_slots.h"
 #include "readers/block_header.h"
 #include "readers/column_heading.h"
@@ -21,12 +22,18 @@ namespace quarvel {
 namespace {
 
 std::int64_t stressColumn = 0;
+bool buffersPairs = true;  // off only in the tests that read every pair one by one
 
 // The heading over the chosen stress column is looked for above the first
 // pair collected, among its block's title lines; only when the column was
 // chosen, since only then is its label named.
 bool headingSought = false;
 LineSlot titleLines[kTitleLines];
+
+// The stress of a pair in a real/imaginary block: the magnitude of its
+// real and imaginary parts. Not hypot: this form gives the same last bit on
+// every platform.
+double magnitudeOf(double real, double imaginary) { return std::sqrt(real * real + imaginary * imaginary); }
 
 // The stress of the pair just found: its stress token, or in a
 // real/imaginary block the magnitude of that (the real part) and of the
@@ -36,10 +43,41 @@ double pairStressValue(bool realImaginary) {
   if (!realImaginary) return real;
   const std::string_view word = secondLineWord(windowSlot(kPairSecondLine), stressToken);
   if (word.empty()) ++shortImaginaryLines;  // no imaginary part: 0
-  const double imaginary = realValue(word);
   realImaginaryForm = true;
-  // Not hypot: this form gives the same last bit on every platform.
-  return std::sqrt(real * real + imaginary * imaginary);
+  return magnitudeOf(real, realValue(word));
+}
+
+// A listed element's stress goes to its row, in the current column; the
+// last listed element's closes the column.
+void storeStress(std::int64_t row, std::int32_t identifier, double stress, std::int32_t lastListed) {
+  runTables.stressTable.store(static_cast<std::size_t>(row), static_cast<std::size_t>(stressColumn), stress);
+  if (identifier == lastListed) ++stressColumn;
+}
+
+// Takes the pairs ahead that the buffer holds in the solver's layout, from
+// the fields where they stand, then reads the last of them again the usual
+// way, for the window and the token slots. False when it took none.
+bool collectBufferedPairs(BlockTitles& titles, std::int32_t lastListed) {
+  BufferedPair pair;
+  bool taken = false;
+  while (nextBufferedPair(titles, pair)) {
+    taken = true;
+    const SolverPairLine& layout = pair.layout;
+    const std::string_view identifierText(reinterpret_cast<const char*>(pair.firstLine) + layout.identifierStart,
+                                          layout.fieldsStart - layout.identifierStart);
+    const std::int32_t identifier = integerValue(identifierText);  // as pairIdentifier() reads T1
+    const std::int64_t row = stressRowOf(identifier);
+    if (row < 0) continue;
+    double stress = fixedShapeValue(pairFieldSignPlace(pair.firstLine, layout, stressToken), layout.mantissaDigits);
+    if (titles.realImaginary) {
+      const char* const imaginary = pairFieldSignPlace(pair.secondLine, layout, stressToken);
+      stress = magnitudeOf(stress, fixedShapeValue(imaginary, layout.mantissaDigits));
+      realImaginaryForm = true;
+    }
+    storeStress(row, identifier, stress, lastListed);
+  }
+  if (taken) rereadBufferedPair(pair, kCollectingRules, titles);
+  return taken;
 }
 
 void noteColumnHeading(const BlockTitles& titles) {
@@ -59,18 +97,26 @@ void collectBlock() {
     return;
   }
   const std::int32_t lastListed = runTables.elementList.back();
-  while (nextElementPair(kCollectingRules, titles)) {
+  // The pairs the buffer holds in the solver's layout are taken in one go
+  // between the pairs read one by one; after a few tries that take none,
+  // the block is read one pair at a time.
+  constexpr int kMostBufferedMisses = 8;
+  int bufferedMisses = 0;
+  for (;;) {
+    if (bufferedMisses < kMostBufferedMisses && !headingSought && buffersPairs)
+      bufferedMisses = collectBufferedPairs(titles, lastListed) ? 0 : bufferedMisses + 1;
+    if (!nextElementPair(kCollectingRules, titles)) return;
     if (headingSought) noteColumnHeading(titles);
-    std::int32_t identifier = pairIdentifier();
-    std::int64_t row = stressRowOf(identifier);
+    const std::int32_t identifier = pairIdentifier();
+    const std::int64_t row = stressRowOf(identifier);
     if (row < 0) continue;  // not listed: nothing stored, the column stays
-    runTables.stressTable.store(static_cast<std::size_t>(row), static_cast<std::size_t>(stressColumn),
-                                pairStressValue(titles.realImaginary));
-    if (identifier == lastListed) ++stressColumn;
+    storeStress(row, identifier, pairStressValue(titles.realImaginary), lastListed);
   }
 }
 
 }  // namespace
+
+void readPairsOneByOneForTests(bool oneByOne) { buffersPairs = !oneByOne; }
 
 void collectStresses() {
   std::printf("\n bar stress \n");

@@ -16,4 +16,9 @@ namespace quarvel {
 
 void collectStresses();
 
+// For the tests: every pair read one line after the other (true), or, as
+// the program runs, the pairs the buffer holds in the solver's layout taken
+// where they stand (false). Both give the same run.
+void readPairsOneByOneForTests(bool oneByOne);
+
 }  // namespace quarvel

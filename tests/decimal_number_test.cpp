@@ -1,11 +1,14 @@
 // Decimal text to double: the exact fast path against the C library.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
 
 #include "control/decimal_number.h"
+#include "control/fixed_fields.h"
 
 namespace quarvel::test {
 namespace {
@@ -60,6 +63,41 @@ TEST(DecimalNumber, SolverShapesEndWhereTheLibraryEndsThem) {
     ASSERT_EQ(value, expected) << text;
     ASSERT_EQ(end - text.data(), libraryEnd - text.c_str()) << text;
   }
+}
+
+// The number of a fixed-width field, read from its known places, must have
+// the value the library gives its text: every run shape, signs written or
+// not, both exponent letters, zeros of both signs, and powers of ten that a
+// double holds exactly and those it does not (which take the general scan).
+TEST(DecimalNumber, FixedFieldNumbersReadAsTheLibraryReadsThem) {
+  std::mt19937_64 random(11);
+  const std::string follows = " -+0123456789.Ee\r\n";
+  int shapes = 0;
+  for (std::size_t width = kNarrowestField; width <= kWidestField; ++width) {
+    for (std::size_t digits = kFewestMantissaDigits; digits <= kMostMantissaDigits; ++digits) {
+      const FixedFieldShape shape{width, digits};
+      if (!isRunShape(shape)) continue;
+      ++shapes;
+      for (int i = 0; i < 4000; ++i) {
+        const double mantissa = i % 50 == 0 ? 0.0 : std::ldexp(static_cast<double>(random() % 10000000), -20);
+        const double value = (random() % 2 ? -mantissa : mantissa) * std::pow(10.0, static_cast<int>(random() % 81) - 40);
+        char field[64];
+        std::snprintf(field, sizeof field, "%*.*E", static_cast<int>(width), static_cast<int>(digits),
+                      i % 50 == 1 ? -0.0 : value);
+        std::string text(field);
+        ASSERT_EQ(text.size(), width) << text;
+        if (text[shape.signPlace()] == ' ' && random() % 4 == 0) text[shape.signPlace()] = '+';
+        if (random() % 4 == 0) text[shape.exponentLetterPlace()] = 'e';
+        const std::string number = text.substr(text.find_first_not_of(' '));
+        for (int k = 0; k < 16; ++k) text += follows[random() % follows.size()];  // what the line goes on with
+        const double expected = std::strtod(number.c_str(), nullptr);
+        const double read = fixedShapeValue(text.data() + shape.signPlace(), digits);
+        ASSERT_EQ(read, expected) << text;
+        ASSERT_EQ(std::signbit(read), std::signbit(expected)) << text;
+      }
+    }
+  }
+  EXPECT_EQ(shapes, 32);  // every width with every mantissa it has room for
 }
 
 }  // namespace

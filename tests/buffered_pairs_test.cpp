@@ -1,0 +1,143 @@
+// The stress collection takes the pairs of the solver's layout where the
+// report's buffer holds them, and reads the rest one line after the other.
+// A run must be the same either way: reports of stress blocks in every field
+// shape, with lines that fit no shape, stray lines, block ends and read
+// faults among the pairs, run in process with every pair read one by one
+// and as the program reads them, and standard output, standard error, the
+// exit status and every written file are compared.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "control/main_scan.h"
+#include "control/report_stream.h"
+#include "readers/stress_collection.h"
+#include "tests/both_ways.h"
+#include "tests/os_support.h"
+#include "tests/report_builder.h"
+#include "tests/unit_fixture.h"
+
+namespace quarvel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+InProcessRun runReadingPairs(bool oneByOne, const InProcessInput& input) {
+  const fs::path folder = makeUniqueDirectory("quarvel-pairs-");
+  readPairsOneByOneForTests(oneByOne);
+  InProcessRun run = runInProcess(ListingMode::AlongTheMainScan, folder, input);
+  readPairsOneByOneForTests(false);
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+  return run;
+}
+
+void expectSameRunEitherWay(const InProcessInput& input) {
+  const InProcessRun oneByOne = runReadingPairs(true, input);
+  const InProcessRun buffered = runReadingPairs(false, input);
+  EXPECT_EQ(buffered.status, oneByOne.status);
+  EXPECT_EQ(buffered.output, oneByOne.output);
+  EXPECT_EQ(buffered.errors, oneByOne.errors);
+  EXPECT_EQ(buffered.files, oneByOne.files);
+}
+
+const std::vector<long> kIdentifiers = {7, 101, 2024, 99999, 1234567, 4294967295};
+
+// How a report's pairs are printed: the identifier right-aligned in
+// `identifierWidth` bytes, then eight reals in fields of `width` bytes with
+// `digits` after the point; the second line is blank under the identifier.
+struct PairShape {
+  int identifierWidth;
+  int width;
+  int digits;
+};
+
+PairShape randomShape(std::mt19937& random, int identifierWidth) {
+  return {identifierWidth, 12 + static_cast<int>(random() % 7), 3 + static_cast<int>(random() % 6)};
+}
+
+std::string pairIn(std::mt19937& random, long identifier, const PairShape& shape) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%*ld", shape.identifierWidth, identifier);
+  return text + fixedRealFields(random, 8, shape.width, shape.digits) + "\n" +
+         std::string(static_cast<std::size_t>(shape.identifierWidth), ' ') +
+         fixedRealFields(random, 8, shape.width, shape.digits) + "\n";
+}
+
+// A block's pairs, one per identifier `rounds` times over, mostly in the
+// block's shape; some in another, some with a byte changed, some with a
+// stray line or a block's end (MAXIMUM) before them.
+std::string blockBody(std::mt19937& random, int rounds, int identifierWidth) {
+  const std::vector<std::string> strays = {" \n", "junk line\n", kMaximumLine, "        101\n"};
+  const std::string replacements = " -+Ee.09SFx\t\r\n";
+  const PairShape blockShape = randomShape(random, identifierWidth);
+  std::string body;
+  for (int round = 0; round < rounds; ++round) {
+    for (long identifier : kIdentifiers) {
+      const PairShape shape = random() % 8 == 0 ? randomShape(random, identifierWidth + static_cast<int>(random() % 3))
+                                                : blockShape;
+      std::string pair = pairIn(random, identifier, shape);
+      if (random() % 12 == 0) changeOneByte(pair, random, replacements);
+      if (random() % 40 == 0) body += strays[random() % strays.size()];
+      body += pair;
+    }
+  }
+  return body;
+}
+
+// A sweep of three frequencies whose stress blocks hold `rounds` rounds of
+// pairs each, in real/imaginary or magnitude/phase form, LF or CR LF.
+std::string randomReport(std::mt19937& random, int rounds) {
+  const int identifierWidth = random() % 2 == 0 ? 10 : 8;
+  std::vector<std::string> frequencies;
+  std::string stressBlocks;
+  for (int b = 1; b <= 3; ++b) {
+    frequencies.push_back(solverReal(10.0 * b));
+    stressBlocks += stressBlockWithBody(frequencies.back(), blockBody(random, rounds, identifierWidth), random() % 4 != 0);
+  }
+  std::string report = sweep(frequencies, stressBlocks);
+  if (random() % 2 == 0) report = replaced(report, "(MAGNITUDE/PHASE)", "(REAL/IMAGINARY)");
+  return random() % 5 == 0 ? withCrLf(report) : report;
+}
+
+InProcessInput inputFor(std::mt19937& random, const std::string& report) {
+  InProcessInput input{report, {kInProcessReport, "3", "1"}, "", ReadFault::None, 0};
+  if (random() % 3 == 0) input.arguments.insert(input.arguments.begin(), {"--stress-column", std::to_string(2 + random() % 8)});
+  return input;
+}
+
+TEST(BufferedPairs, SmallReportsGiveTheRunOfPairsReadOneByOne) {
+  std::mt19937 random(5);
+  for (int report = 0; report < 120; ++report) {
+    const InProcessInput input = inputFor(random, randomReport(random, 1 + static_cast<int>(random() % 4)));
+    SCOPED_TRACE(report);
+    expectSameRunEitherWay(input);
+    if (HasFailure()) {
+      ADD_FAILURE() << "report:\n" << input.report;
+      return;
+    }
+  }
+}
+
+// Blocks larger than the buffer: its refills fall among the pairs at every
+// kind of place; then a read that fails or finds the report cut short
+// somewhere in the stress blocks.
+TEST(BufferedPairs, ReportsLargerThanTheBufferGiveTheRunOfPairsReadOneByOne) {
+  std::mt19937 random(8);
+  for (int report = 0; report < 4; ++report) {
+    InProcessInput input = inputFor(random, randomReport(random, 700));
+    ASSERT_GT(input.report.size(), 2 * kReportBufferSize);
+    SCOPED_TRACE(report);
+    expectSameRunEitherWay(input);
+    input.fault = report % 2 == 0 ? ReadFault::ReadError : ReadFault::CutShort;
+    input.faultOffset = static_cast<std::int64_t>(input.report.size() / 3 + random() % (input.report.size() / 2));
+    expectSameRunEitherWay(input);
+  }
+}
+
+}  // namespace
+}  // namespace quarvel::test
