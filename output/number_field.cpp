@@ -3,6 +3,7 @@
 // digits, then to five). See number_field.h.
 #include "output/number_field.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -69,9 +70,13 @@ bool fiveDigitsNearby(double magnitude, std::uint64_t& digits, int& exponent) {
   std::memcpy(&bits, &magnitude, sizeof bits);
   int binary = static_cast<int>(bits >> 52) - 1023;  // a normal number here
   int decimal = (binary * 78913) >> 18;  // floor(binary * log10(2)): the exponent or one less
-  double scaled = magnitude * powers[kPowerRange + 4 - decimal];
-  bool over = scaled >= 100000.0;  // the estimate was one short: a tenth more, without a branch
-  scaled *= over ? 0.1 : 1.0;
+  // The estimate is one short for about half the values, at random: the
+  // tenth more comes from a table, as a branch on it would mostly be guessed
+  // wrong (a select written in the code becomes such a branch).
+  static constexpr double kTenthIfOver[2] = {1.0, 0.1};
+  const double estimate = magnitude * powers[kPowerRange + 4 - decimal];
+  const bool over = estimate >= 100000.0;
+  const double scaled = estimate * kTenthIfOver[over];
   decimal += over ? 1 : 0;
   if (scaled < 9999.5) return false;
   auto whole = static_cast<std::uint64_t>(scaled);  // positive: truncation is the floor
@@ -81,6 +86,13 @@ bool fiveDigitsNearby(double magnitude, std::uint64_t& digits, int& exponent) {
   exponent = decimal;
   return true;
 }
+
+// "00" to "99".
+constexpr auto kDigitPairs = [] {
+  std::array<std::array<char, 2>, 100> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) pairs[i] = {static_cast<char>('0' + i / 10), static_cast<char>('0' + i % 10)};
+  return pairs;
+}();
 
 void writeRightAligned(const char* text, std::size_t length, char* field) {
   std::memset(field, ' ', kNumberFieldWidth - length);
@@ -119,20 +131,19 @@ void formatNumberField(double value, char* field) {
     ++exponent;
   }
 
-  auto kept = static_cast<unsigned>(digits);
+  // d.dddd and the exponent's digits, two at a time from a table.
+  const auto kept = static_cast<unsigned>(digits);
+  const unsigned first = kept / 10000, rest = kept % 10000;
+  const auto power = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);  // at most 324
   field[0] = value < 0 ? '-' : ' ';
-  for (std::size_t i = 6; i >= 3; --i) {  // d.dddd, from the right
-    field[i] = static_cast<char>('0' + kept % 10);
-    kept /= 10;
-  }
+  field[1] = static_cast<char>('0' + first);
   field[2] = '.';
-  field[1] = static_cast<char>('0' + kept);
+  std::memcpy(field + 3, kDigitPairs[rest / 100].data(), 2);
+  std::memcpy(field + 5, kDigitPairs[rest % 100].data(), 2);
   field[7] = 'e';
   field[8] = exponent < 0 ? '-' : '+';
-  const auto power = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);  // at most 324
   field[9] = static_cast<char>('0' + power / 100);
-  field[10] = static_cast<char>('0' + power / 10 % 10);
-  field[11] = static_cast<char>('0' + power % 10);
+  std::memcpy(field + 10, kDigitPairs[power % 100].data(), 2);
 }
 
 }  // namespace quarvel
