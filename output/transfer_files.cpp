@@ -2,6 +2,7 @@
 #include "output/transfer_files.h"
 #include "output/transfer_file_name.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -92,10 +93,12 @@ struct PositionOutcome {
 
 // The files are written by two lanes at once, each on a thread of its
 // own: formatting the rows and handing them to the system is most of the
-// work, and the files are independent. A lane takes the list positions
-// whose stress row falls to it, in list order, so that all positions of
-// one identifier, which write the same file, are written by one lane in
-// the order of the list. The console is told afterwards, in list order.
+// work, and the files are independent. The lanes take the stress rows, that
+// is the distinct identifiers, one after the other from a shared count, as
+// each is free (the system may give one lane less time than the other), and
+// write every list position of the row they take, in list order, so that
+// the positions of one identifier, which write the same file, are written
+// in the order of the list. The console is told afterwards, in list order.
 constexpr unsigned kMostWriteLanes = 2;
 
 unsigned writeLaneCount(std::size_t positions) {
@@ -104,53 +107,73 @@ unsigned writeLaneCount(std::size_t positions) {
   return positions < lanes ? 1 : lanes;
 }
 
-// One lane's share of the files, and what it writes them from.
-struct Lane {
-  unsigned lane;
-  unsigned lanes;
+// The list positions of each stress row, in list order, by the order of
+// the rows' first positions.
+std::vector<std::vector<std::size_t>> positionsByRow() {
+  const RunTables& t = runTables;
+  std::vector<std::vector<std::size_t>> byRow;
+  std::vector<std::size_t> slotOfRow(t.elementList.size());
+  for (std::size_t p = 0; p < t.elementList.size(); ++p) {
+    const std::size_t row = t.elementRow[p];
+    if (row == p) {  // the row's first position
+      slotOfRow[row] = byRow.size();
+      byRow.emplace_back();
+    }
+    byRow[slotOfRow[row]].push_back(p);
+  }
+  return byRow;
+}
+
+// What the lanes share: the files to write and what they are written
+// from, the count of rows taken so far (a lane takes the next row by adding
+// one), and the outcome of every position, each written by the lane that
+// took its row.
+struct WriteWork {
   const std::filesystem::path* folder;
   const std::vector<char>* templates;
   double gravitySquared;
+  std::vector<std::vector<std::size_t>> positionsByRow;
+  std::atomic<std::size_t> rowsTaken{0};
   std::vector<PositionOutcome>* outcomes;
 };
 
-void writeLane(const Lane& l) {
+void writeLane(WriteWork& work) {
   const RunTables& t = runTables;
   std::vector<double> stresses(static_cast<std::size_t>(t.frequencyCount()));  // one row at a time
   std::vector<char> buffer(kRowsPerWrite * kTransferRowSize);
-  for (std::size_t p = 0; p < t.elementList.size(); ++p) {
-    if (t.elementRow[p] % l.lanes != l.lane) continue;
-    PositionOutcome& outcome = (*l.outcomes)[p];
-    const std::string name = transferFileName(t.elementList[p]);
-    std::FILE* file = std::fopen((*l.folder / name).string().c_str(), "wb");  // create or truncate; we write the CR ourselves
-    if (file == nullptr) {
-      outcome.createError = failureErrno();
-      continue;
+  for (std::size_t r; (r = work.rowsTaken.fetch_add(1)) < work.positionsByRow.size();) {
+    for (std::size_t p : work.positionsByRow[r]) {
+      PositionOutcome& outcome = (*work.outcomes)[p];
+      const std::string name = transferFileName(t.elementList[p]);
+      std::FILE* file = std::fopen((*work.folder / name).string().c_str(), "wb");  // create or truncate; we write the CR ourselves
+      if (file == nullptr) {
+        outcome.createError = failureErrno();
+        continue;
+      }
+      int error = writeRows(file, p, *work.templates, stresses, buffer.data(), work.gravitySquared);
+      if (std::fflush(file) != 0 && error == 0) error = failureErrno();
+      if (std::fclose(file) != 0 && error == 0) error = failureErrno();  // a full disk may only show here
+      outcome.writeError = error;
     }
-    int error = writeRows(file, p, *l.templates, stresses, buffer.data(), l.gravitySquared);
-    if (std::fflush(file) != 0 && error == 0) error = failureErrno();
-    if (std::fclose(file) != 0 && error == 0) error = failureErrno();  // a full disk may only show here
-    outcome.writeError = error;
   }
 }
 
-void writeLaneJob(void* work) { writeLane(*static_cast<const Lane*>(work)); }
+void writeLaneJob(void* work) { writeLane(*static_cast<WriteWork*>(work)); }
 
 WorkerThread& writeThread() {
   static WorkerThread thread;
   return thread;
 }
 
-// Runs every lane: lane 0 here and lane 1, if there is one, on the worker
+// Runs the lanes: one here and, when there are two, one on the worker
 // thread, or here too when no thread can be had.
 void writeAllLanes(const std::filesystem::path& folder, const std::vector<char>& templates, double gravitySquared,
                    std::vector<PositionOutcome>& outcomes) {
   static_assert(kMostWriteLanes == 2, "one lane here, one on the worker thread");
-  const unsigned lanes = writeLaneCount(outcomes.size());
-  Lane second{1, lanes, &folder, &templates, gravitySquared, &outcomes};
-  if (lanes == 2 && !writeThread().start(writeLaneJob, &second)) writeLane(second);
-  writeLane(Lane{0, lanes, &folder, &templates, gravitySquared, &outcomes});
-  writeThread().wait();
+  WriteWork work{&folder, &templates, gravitySquared, positionsByRow(), {}, &outcomes};
+  const bool second = writeLaneCount(outcomes.size()) == 2 && writeThread().start(writeLaneJob, &work);
+  writeLane(work);
+  if (second) writeThread().wait();
 }
 
 // How the file of one distinct identifier stands. A later list position
