@@ -189,7 +189,7 @@ bool isSolverPairLine(const unsigned char* text, std::size_t length, SolverPairL
       return false;
     shape = other;
   }
-  if (text[i + shape.exponentLetterPlace()] != 'E') return false;
+  if (text[i + shape.exponentLetterPlace()] != 'E') return false;  // as isPairFieldRun() asks
   pairFieldShape = shape;
   noteLayout(layout, identifierStart, i, shape);
   return true;

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <span>
 
+#include "control/decimal_number.h"
 #include "control/line_window.h"
 #include "control/report_markers.h"
 #include "control/run_state.h"
 #include "control/run_tables.h"
-#include "control/decimal_number.h"
 #include "control/token_slots.h"
 #include "readers/block_header.h"
 #include "readers/column_heading.h"
