@@ -7,7 +7,7 @@
 // exit status and every written file are compared.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -61,20 +61,23 @@ PairShape randomShape(std::mt19937& random, int identifierWidth) {
 }
 
 std::string pairIn(std::mt19937& random, long identifier, const PairShape& shape) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%*ld", shape.identifierWidth, identifier);
-  return text + fixedRealFields(random, 8, shape.width, shape.digits) + "\n" +
+  std::string digits = std::to_string(identifier);
+  digits.insert(0, static_cast<std::size_t>(std::max(shape.identifierWidth - static_cast<int>(digits.size()), 0)), ' ');
+  return digits + fixedRealFields(random, 8, shape.width, shape.digits) + "\n" +
          std::string(static_cast<std::size_t>(shape.identifierWidth), ' ') +
          fixedRealFields(random, 8, shape.width, shape.digits) + "\n";
 }
 
 // A block's pairs, one per identifier `rounds` times over, mostly in the
 // block's shape; some in another, some with a byte changed, some with a
-// stray line or a block's end (MAXIMUM) before them.
+// stray line or a block's end (MAXIMUM) before them. One block in five has
+// lines of 197 to 200 bytes with their LF, about the longest a line read
+// takes whole (199).
 std::string blockBody(std::mt19937& random, int rounds, int identifierWidth) {
   const std::vector<std::string> strays = {" \n", "junk line\n", kMaximumLine, "        101\n"};
   const std::string replacements = " -+Ee.09SFx\t\r\n";
-  const PairShape blockShape = randomShape(random, identifierWidth);
+  PairShape blockShape = randomShape(random, identifierWidth);
+  if (random() % 5 == 0) blockShape.identifierWidth = 199 - 8 * blockShape.width - static_cast<int>(random() % 4);
   std::string body;
   for (int round = 0; round < rounds; ++round) {
     for (long identifier : kIdentifiers) {
@@ -119,6 +122,32 @@ TEST(BufferedPairs, SmallReportsGiveTheRunOfPairsReadOneByOne) {
     if (HasFailure()) {
       ADD_FAILURE() << "report:\n" << input.report;
       return;
+    }
+  }
+}
+
+// Pair lines about as long as the longest line a read takes whole (199
+// bytes with the LF or CR LF): one byte longer and a read cuts the line,
+// which then makes no pair. They follow pairs of short lines in the same
+// fields, of elements not listed, which are taken from the buffer; the
+// elements are listed from a first block of short lines, so that the long
+// pairs' stresses are stored.
+TEST(BufferedPairs, LinesAboutTheLongestALineReadTakes) {
+  std::mt19937 random(12);
+  for (const bool crLf : {false, true}) {
+    for (int length = 196; length <= 201; ++length) {
+      const PairShape shortLines{10, 18, 8};
+      const PairShape longLines{length - (crLf ? 2 : 1) - 8 * 18, 18, 8};
+      std::string firstBlock, laterBlock;
+      for (long identifier : kIdentifiers) firstBlock += pairIn(random, identifier, shortLines);
+      for (long unlisted = 5001; unlisted <= 5006; ++unlisted) laterBlock += pairIn(random, unlisted, shortLines);
+      for (long identifier : kIdentifiers) laterBlock += pairIn(random, identifier, longLines);
+      std::string report = sweep({solverReal(10.0), solverReal(20.0)},
+                                 stressBlockWithBody(solverReal(10.0), firstBlock) +
+                                     stressBlockWithBody(solverReal(20.0), laterBlock));
+      report = replaced(report, "(MAGNITUDE/PHASE)", "(REAL/IMAGINARY)");
+      SCOPED_TRACE(testing::Message() << "lines of " << length << " bytes" << (crLf ? " with CR LF" : ""));
+      expectSameRunEitherWay(inputFor(random, crLf ? withCrLf(report) : report));
     }
   }
 }
