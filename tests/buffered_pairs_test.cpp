@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -45,7 +46,7 @@ void expectSameRunEitherWay(const InProcessInput& input) {
   EXPECT_EQ(buffered.files, oneByOne.files);
 }
 
-const std::vector<long> kIdentifiers = {7, 101, 2024, 99999, 1234567, 4294967295};
+const std::vector<std::int64_t> kIdentifiers = {7, 101, 2024, 99999, 1234567, 4294967295};
 
 // How a report's pairs are printed: the identifier right-aligned in
 // `identifierWidth` bytes, then eight reals in fields of `width` bytes with
@@ -60,7 +61,7 @@ PairShape randomShape(std::mt19937& random, int identifierWidth) {
   return {identifierWidth, 12 + static_cast<int>(random() % 7), 3 + static_cast<int>(random() % 6)};
 }
 
-std::string pairIn(std::mt19937& random, long identifier, const PairShape& shape) {
+std::string pairIn(std::mt19937& random, std::int64_t identifier, const PairShape& shape) {
   std::string digits = std::to_string(identifier);
   digits.insert(0, static_cast<std::size_t>(std::max(shape.identifierWidth - static_cast<int>(digits.size()), 0)), ' ');
   return digits + fixedRealFields(random, 8, shape.width, shape.digits) + "\n" +
@@ -80,7 +81,7 @@ std::string blockBody(std::mt19937& random, int rounds, int identifierWidth) {
   if (random() % 5 == 0) blockShape.identifierWidth = 199 - 8 * blockShape.width - static_cast<int>(random() % 4);
   std::string body;
   for (int round = 0; round < rounds; ++round) {
-    for (long identifier : kIdentifiers) {
+    for (std::int64_t identifier : kIdentifiers) {
       const PairShape shape = random() % 8 == 0 ? randomShape(random, identifierWidth + static_cast<int>(random() % 3))
                                                 : blockShape;
       std::string pair = pairIn(random, identifier, shape);
@@ -139,9 +140,9 @@ TEST(BufferedPairs, LinesAboutTheLongestALineReadTakes) {
       const PairShape shortLines{10, 18, 8};
       const PairShape longLines{length - (crLf ? 2 : 1) - 8 * 18, 18, 8};
       std::string firstBlock, laterBlock;
-      for (long identifier : kIdentifiers) firstBlock += pairIn(random, identifier, shortLines);
-      for (long unlisted = 5001; unlisted <= 5006; ++unlisted) laterBlock += pairIn(random, unlisted, shortLines);
-      for (long identifier : kIdentifiers) laterBlock += pairIn(random, identifier, longLines);
+      for (std::int64_t identifier : kIdentifiers) firstBlock += pairIn(random, identifier, shortLines);
+      for (std::int64_t unlisted = 5001; unlisted <= 5006; ++unlisted) laterBlock += pairIn(random, unlisted, shortLines);
+      for (std::int64_t identifier : kIdentifiers) laterBlock += pairIn(random, identifier, longLines);
       std::string report = sweep({solverReal(10.0), solverReal(20.0)},
                                  stressBlockWithBody(solverReal(10.0), firstBlock) +
                                      stressBlockWithBody(solverReal(20.0), laterBlock));
