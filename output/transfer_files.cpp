@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "control/diagnostics.h"
@@ -107,20 +108,30 @@ unsigned writeLaneCount(std::size_t positions) {
   return positions < lanes ? 1 : lanes;
 }
 
-// The list positions of each stress row, in list order, by the order of
-// the rows' first positions.
-std::vector<std::vector<std::size_t>> positionsByRow() {
+// The list positions grouped by stress row: the rows in the order of their
+// first positions (a row is its identifier's first position), each row's
+// positions in list order. The k-th row's positions are
+// positions[rowStart[k]] up to positions[rowStart[k + 1]].
+struct PositionsByRow {
+  std::vector<std::size_t> positions;
+  std::vector<std::size_t> rowStart;
+  std::size_t rows() const { return rowStart.size() - 1; }
+};
+
+PositionsByRow positionsByRow() {
   const RunTables& t = runTables;
-  std::vector<std::vector<std::size_t>> byRow;
-  std::vector<std::size_t> slotOfRow(t.elementList.size());
-  for (std::size_t p = 0; p < t.elementList.size(); ++p) {
-    const std::size_t row = t.elementRow[p];
-    if (row == p) {  // the row's first position
-      slotOfRow[row] = byRow.size();
-      byRow.emplace_back();
-    }
-    byRow[slotOfRow[row]].push_back(p);
+  const std::size_t count = t.elementList.size();
+  std::vector<std::size_t> next(count, 0);  // per row: how many positions it has, then where its next one goes
+  for (std::size_t p = 0; p < count; ++p) ++next[t.elementRow[p]];
+  PositionsByRow byRow{std::vector<std::size_t>(count), {}};
+  std::size_t start = 0;
+  for (std::size_t row = 0; row < count; ++row) {
+    if (t.elementRow[row] != row) continue;  // a repeat: no row of its own
+    byRow.rowStart.push_back(start);
+    start += std::exchange(next[row], start);
   }
+  byRow.rowStart.push_back(start);
+  for (std::size_t p = 0; p < count; ++p) byRow.positions[next[t.elementRow[p]]++] = p;
   return byRow;
 }
 
@@ -132,7 +143,7 @@ struct WriteWork {
   const std::filesystem::path* folder;
   const std::vector<char>* templates;
   double gravitySquared;
-  std::vector<std::vector<std::size_t>> positionsByRow;
+  PositionsByRow byRow;
   std::atomic<std::size_t> rowsTaken{0};
   std::vector<PositionOutcome>* outcomes;
 };
@@ -141,8 +152,9 @@ void writeLane(WriteWork& work) {
   const RunTables& t = runTables;
   std::vector<double> stresses(static_cast<std::size_t>(t.frequencyCount()));  // one row at a time
   std::vector<char> buffer(kRowsPerWrite * kTransferRowSize);
-  for (std::size_t r; (r = work.rowsTaken.fetch_add(1)) < work.positionsByRow.size();) {
-    for (std::size_t p : work.positionsByRow[r]) {
+  for (std::size_t r; (r = work.rowsTaken.fetch_add(1)) < work.byRow.rows();) {
+    for (std::size_t k = work.byRow.rowStart[r]; k < work.byRow.rowStart[r + 1]; ++k) {
+      const std::size_t p = work.byRow.positions[k];
       PositionOutcome& outcome = (*work.outcomes)[p];
       const std::string name = transferFileName(t.elementList[p]);
       std::FILE* file = std::fopen((*work.folder / name).string().c_str(), "wb");  // create or truncate; we write the CR ourselves
