@@ -53,6 +53,16 @@ inline std::uint64_t eightDigitsValue(std::uint64_t digits) {
   return (((digits & kPairs) * (100 + (1000000ULL << 32))) + (((digits >> 16) & kPairs) * (1 + (10000ULL << 32)))) >> 32;
 }
 
+// The mantissa of d.ddd: its first digit `first` (0 to 9) and the
+// `digits` digits after the point (1 to 8), which are the first bytes of
+// `eight`, loaded little-endian. Less '0' first: the bytes past the digits
+// may borrow, but only from bytes above them, which the shift drops with
+// them.
+inline std::uint64_t pointMantissa(std::uint64_t first, std::uint64_t eight, std::size_t digits) {
+  const std::uint64_t values = (eight - 0x3030303030303030u) << (8 * (8 - digits));
+  return first * kDigitScale[digits] + eightDigitsValue(values);
+}
+
 // mantissa * 10^scale with its sign, when both the mantissa (of at most
 // kExactDigits digits) and the power fit a double exactly: then one
 // multiplication or division rounds it correctly. False for another power.
@@ -81,10 +91,7 @@ inline const char* solverShapePrefix(const char* p, const char* end, bool negati
     std::memcpy(&eight, q, 8);
     const std::size_t digits = leadingDigitBytes(eight);
     if (digits > 0 && digits < 8) {
-      // Less '0' first: the bytes past the digits may borrow, but only from
-      // bytes above them, which the shift drops with them.
-      const std::uint64_t values = (eight - 0x3030303030303030u) << (8 * (8 - digits));
-      mantissa = mantissa * kDigitScale[digits] + eightDigitsValue(values);
+      mantissa = pointMantissa(mantissa, eight, digits);
       q += digits;
     }
   }
@@ -108,9 +115,7 @@ double fixedShapeValue(const char* signPlace, std::size_t mantissaDigits) {
   const char* const digit = signPlace + 1;
   std::uint64_t eight;  // the digits after the point, then the exponent's letter and more
   std::memcpy(&eight, digit + 2, 8);
-  const std::uint64_t values = (eight - 0x3030303030303030u) << (8 * (8 - mantissaDigits));  // as in the solvers' shape
-  const std::uint64_t mantissa =
-      static_cast<std::uint64_t>(digit[0] - '0') * kDigitScale[mantissaDigits] + eightDigitsValue(values);
+  const std::uint64_t mantissa = pointMantissa(static_cast<std::uint64_t>(digit[0] - '0'), eight, mantissaDigits);
   const char* const letter = digit + 2 + mantissaDigits;
   const int exponent = (letter[2] - '0') * 10 + (letter[3] - '0');
   const int scale = (letter[1] == '-' ? -exponent : exponent) - static_cast<int>(mantissaDigits);
