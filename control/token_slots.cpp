@@ -180,16 +180,14 @@ bool isSolverPairLine(const unsigned char* text, std::size_t length, SolverPairL
   // the byte after the fields, which is the line's own.
   static_assert(fixedFieldRunLoadBytes(kPairFields, kWidestField) <= kPairFields * kWidestField + 1 + 15);
   FixedFieldShape shape = pairFieldShape;
-  if (shape.width != width || !isFixedFieldRun(text + i, kPairFields, shape)) {
+  if (shape.width != width || !isPairFieldRun(text + i, shape)) {
     // Fields of another shape: the line's length gives their width, the
     // first one's point their mantissa.
     FixedFieldShape other{};
-    if (!fixedFieldShapeOfWidth(text + i, width, other) || other == shape ||
-        !isFixedFieldRun(text + i, kPairFields, other))
+    if (!fixedFieldShapeOfWidth(text + i, width, other) || other == shape || !isPairFieldRun(text + i, other))
       return false;
     shape = other;
   }
-  if (text[i + shape.exponentLetterPlace()] != 'E') return false;  // as isPairFieldRun() asks
   pairFieldShape = shape;
   noteLayout(layout, identifierStart, i, shape);
   return true;
