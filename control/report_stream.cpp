@@ -29,6 +29,9 @@ constexpr std::size_t kCarryRoom = kReportBufferSize;
 constexpr std::size_t kAreaSize = kCarryRoom + kReportBufferSize + 16;
 alignas(64) unsigned char chunkAreas[2][kAreaSize];
 int currentArea = 0;
+ChunkLook chunkLook = nullptr;  // the pass's, given to each read-ahead
+bool aheadLooked = false;       // the read in flight takes a look after it
+int lookedArea = -1;            // the area whose chunk the buffer ends in, when it was looked at
 unsigned char* chunkPlace(int area) { return chunkAreas[area] + kCarryRoom; }
 
 ReportStream emptyStream() {
@@ -132,6 +135,7 @@ void resetBuffer(std::int64_t offset) {
   s.position = s.limit = s.buffer;
   s.buffer[0] = '\0';
   ++s.bufferMoves;
+  lookedArea = -1;
   s.endOfFile = s.file == nullptr || s.readFailed;
 }
 
@@ -269,8 +273,9 @@ std::size_t refillReport(std::size_t wanted) {
     // The next chunk, read ahead or read now, lies in the other area; the
     // unread bytes go just before it.
     const int next = 1 - currentArea;
-    const ChunkRead chunk = readAheadPending() ? collectReadAhead()
-                                               : readChunk(s.file, chunkPlace(next), kReportBufferSize, fileOffset());
+    const bool readAhead = readAheadPending();
+    const ChunkRead chunk =
+        readAhead ? collectReadAhead() : readChunk(s.file, chunkPlace(next), kReportBufferSize, fileOffset());
     unsigned char* const carried = chunkPlace(next) - available;
     std::memcpy(carried, s.position, available);
     s.bufferStart += s.position - s.buffer;
@@ -280,14 +285,27 @@ std::size_t refillReport(std::size_t wanted) {
     s.limit = carried + available;
     ++s.bufferMoves;
     currentArea = next;
+    lookedArea = readAhead && aheadLooked ? next : -1;
     takeChunk(chunk);
   }
   s.buffer[available] = '\0';  // the sentinel
   // The area left behind takes the chunk after this one, while the passes
   // read this one.
-  if (!s.endOfFile) startReadAhead(readChunk, s.file, chunkPlace(1 - currentArea), kReportBufferSize, fileOffset());
+  if (!s.endOfFile) {
+    const int ahead = 1 - currentArea;
+    aheadLooked = startReadAhead(readChunk, s.file, chunkPlace(ahead), kReportBufferSize, fileOffset(), chunkLook,
+                                 ahead) &&
+                  chunkLook != nullptr;
+  }
   return available;
 }
+
+void setChunkLook(ChunkLook look) {
+  stopChunkLook();
+  chunkLook = look;
+}
+
+int lookedChunkSlot() { return lookedArea; }
 
 int readReportLine(char* dest, std::size_t& textLength) {
   std::size_t available = reportAvailable();

@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "control/read_ahead.h"
+
 namespace quarvel {
 
 inline constexpr std::size_t kReportBufferSize = 1u << 20;  // bytes per refill
@@ -120,6 +122,15 @@ inline void moveWithinBuffer(const unsigned char* place) {
 // The buffer's place: bytes handed out stay where they are in memory for
 // as long as this stays the same.
 inline std::uint64_t bufferPlace() { return reportStream.bufferMoves; }
+
+// A pass that has the read-ahead's thread look at each chunk it reads
+// (ChunkLook in control/read_ahead.h) sets its look here, and null when it
+// ends; a look at work is stopped first, so that once this returns no look
+// runs but the one set. lookedChunkSlot() is the slot the look was given
+// for the chunk the buffered bytes end in, when a look was taken at it,
+// and -1 otherwise; it stays true while bufferPlace() stays the same.
+void setChunkLook(ChunkLook look);
+int lookedChunkSlot();
 
 // For a search that reads lines until one holds `marker`: passes over the
 // whole lines ahead that cannot hold it, without reading them one by one,

@@ -167,7 +167,8 @@ void noteLayout(SolverPairLine& layout, std::size_t identifierStart, std::size_t
 
 }  // namespace
 
-bool isSolverPairLine(const unsigned char* text, std::size_t length, SolverPairLine& layout) {
+bool isSolverPairLine(const unsigned char* text, std::size_t length, SolverPairLine& layout,
+                      FixedFieldShape& lastShape) {
   std::size_t identifierStart = 0, i = 0;
   // The fields, then LF or CR LF and nothing more: the line's length gives
   // their width (a CR is no field's byte, so one before the LF ends them).
@@ -179,7 +180,7 @@ bool isSolverPairLine(const unsigned char* text, std::size_t length, SolverPairL
   // The field check loads at most 16 bytes past the line: up to 15 past
   // the byte after the fields, which is the line's own.
   static_assert(fixedFieldRunLoadBytes(kPairFields, kWidestField) <= kPairFields * kWidestField + 1 + 15);
-  FixedFieldShape shape = pairFieldShape;
+  FixedFieldShape shape = lastShape;
   if (shape.width != width || !isPairFieldRun(text + i, shape)) {
     // Fields of another shape: the line's length gives their width, the
     // first one's point their mantissa.
@@ -188,13 +189,18 @@ bool isSolverPairLine(const unsigned char* text, std::size_t length, SolverPairL
       return false;
     shape = other;
   }
-  pairFieldShape = shape;
+  lastShape = shape;
   noteLayout(layout, identifierStart, i, shape);
   return true;
 }
 
-std::size_t solverPairLineLength(const unsigned char* text, SolverPairLine& layout) {
-  const FixedFieldShape shape = pairFieldShape;
+bool isSolverPairLine(const unsigned char* text, std::size_t length, SolverPairLine& layout) {
+  return isSolverPairLine(text, length, layout, pairFieldShape);
+}
+
+FixedFieldShape pairFieldShapeLastTaken() { return pairFieldShape; }
+
+std::size_t solverPairLineLength(const unsigned char* text, FixedFieldShape shape, SolverPairLine& layout) {
   std::size_t identifierStart = 0, fieldsStart = 0;
   if (!identifierOfPairLine(text, kLineLimit, identifierStart, fieldsStart)) return 0;
   const std::size_t end = fieldsStart + kPairFields * shape.width;

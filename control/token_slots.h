@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "control/fixed_fields.h"
 #include "control/line_window.h"
 
 namespace quarvel {
@@ -52,6 +53,13 @@ struct SolverPairLine {
   std::uint8_t mantissaDigits = 0;
 };
 bool isSolverPairLine(const unsigned char* text, std::size_t length, SolverPairLine& layout);
+// The shape the test tries first is that of the pair line it took last
+// (a report prints its pair lines alike): the program's own, or, for a
+// reader on another thread, the one in `lastShape`, which a line taken
+// sets to its shape.
+bool isSolverPairLine(const unsigned char* text, std::size_t length, SolverPairLine& layout,
+                      FixedFieldShape& lastShape);
+FixedFieldShape pairFieldShapeLastTaken();
 void parseSolverPairLine(const unsigned char* text, const SolverPairLine& layout);
 
 // The sign place of the field that gives token `token` (2..9) of such a
@@ -63,10 +71,11 @@ inline const char* pairFieldSignPlace(const unsigned char* line, const SolverPai
 // The same test where the line's end is not yet known, for a reader that
 // looks at lines where the report stream holds them, kLineLimit bytes of
 // which must be there: whether the line at `text` is a pair's first line in
-// the fields of the shape last taken, which a line read would find whole and
-// isSolverPairLine() would take with that shape. Its length (its LF
-// included), with `layout` set, or 0.
-std::size_t solverPairLineLength(const unsigned char* text, SolverPairLine& layout);
+// the fields of `shape`, which a line read would find whole and
+// isSolverPairLine() would take in that shape. Its length (its LF
+// included), with `layout` set, or 0. It reads only the kLineLimit bytes at
+// `text` and the 16 after them.
+std::size_t solverPairLineLength(const unsigned char* text, FixedFieldShape shape, SolverPairLine& layout);
 // Whether the line at `text` is a second line under such a first line:
 // blanks up to the fields, then fields of the same shape in the same
 // places, the first with a capital E, and the line's end. Such a line is

@@ -1,11 +1,16 @@
 // The worker thread. See worker_thread.h.
 #include "control/worker_thread.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quarvel {
 
@@ -16,6 +21,7 @@ struct WorkerThread::State {
   void* work = nullptr;
   bool started = false;  // a job waits for the thread
   bool done = false;     // the job started last has ended
+  std::atomic<bool> ended{false};  // the same, for the owner to watch without the lock
   bool quitting = false;
   std::thread thread;  // last: made after what it uses
 
@@ -31,6 +37,7 @@ struct WorkerThread::State {
       running(on);
       lock.lock();
       done = true;
+      ended.store(true, std::memory_order_release);
       wake.notify_all();
     }
   }
@@ -65,16 +72,30 @@ bool WorkerThread::start(Job job, void* work) {
     state_->work = work;
     state_->started = true;
     state_->done = false;
+    state_->ended.store(false, std::memory_order_relaxed);
   }
   state_->wake.notify_all();
   busy_ = true;
   return true;
 }
 
-void WorkerThread::wait() {
+void WorkerThread::waitForJob() {
   if (!busy_) return;
+  // A job about to end is watched for a while before the owner sleeps: a
+  // sleep and its wake-up cost more than the few microseconds a job that
+  // has been told to stop takes to end.
+  constexpr int kWatchRounds = 4096;
+  for (int round = 0; round < kWatchRounds && !state_->ended.load(std::memory_order_acquire); ++round) {
+#if defined(__SSE2__)
+    _mm_pause();
+#endif
+  }
   std::unique_lock<std::mutex> lock(state_->mutex);
   state_->wake.wait(lock, [this] { return state_->done; });
+}
+
+void WorkerThread::wait() {
+  waitForJob();
   busy_ = false;
 }
 

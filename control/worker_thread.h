@@ -23,6 +23,9 @@ class WorkerThread {
   bool busy() const { return busy_; }
   // Waits for the job started last, if it is still running.
   void wait();
+  // Waits for that job to end as wait() does, but leaves it to be waited
+  // for: busy() stays true until wait().
+  void waitForJob();
 
  private:
   struct State;  // the thread and what it shares with the owner

@@ -64,13 +64,22 @@ bool nextElementPair(const PairRules& rules, BlockTitles& titles) {
 bool nextBufferedPair(const BlockTitles& titles, BufferedPair& pair) {
   if (titles.read < kTitleLines || reportAvailable() < kLineLimit) return false;
   const unsigned char* const first = nextBufferedByte();
-  const std::size_t firstLength = solverPairLineLength(first, pair.layout);
+  const FixedFieldShape shape = pairFieldShapeLastTaken();
+  if (const PairAhead* ahead = pairAheadAt(first, shape)) {
+    if (reportAvailable() - ahead->firstLength < kLineLimit) return false;
+    pair.firstLine = first;
+    pair.ahead = ahead;
+    moveWithinBuffer(first + ahead->firstLength + ahead->secondLength);
+    return true;
+  }
+  const std::size_t firstLength = solverPairLineLength(first, shape, pair.layout);
   if (firstLength == 0 || reportAvailable() - firstLength < kLineLimit) return false;
   const unsigned char* const second = first + firstLength;
   const std::size_t secondLength = solverSecondLineLength(second, pair.layout);
   if (secondLength == 0) return false;
   pair.firstLine = first;
   pair.secondLine = second;
+  pair.ahead = nullptr;
   moveWithinBuffer(second + secondLength);
   return true;
 }

@@ -7,11 +7,13 @@
 // states its own end markers and exclusions.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
 #include "control/line_window.h"
 #include "control/token_slots.h"
+#include "readers/pairs_ahead.h"
 
 namespace quarvel {
 
@@ -53,13 +55,22 @@ bool nextElementPair(const PairRules& rules, BlockTitles& titles);
 // count stay as they were; rereadBufferedPair() reads the last pair taken so
 // again, as nextElementPair() would read it, which leaves them as reading
 // every pair that way would have.
+// Where the read-ahead's thread has found the pair already
+// (readers/pairs_ahead.h), `ahead` gives its identifier, row and stress, and
+// `secondLine` and `layout` are not set.
 struct BufferedPair {
   const unsigned char* firstLine = nullptr;
   const unsigned char* secondLine = nullptr;
   SolverPairLine layout;
+  const PairAhead* ahead = nullptr;
 };
 bool nextBufferedPair(const BlockTitles& titles, BufferedPair& pair);
 void rereadBufferedPair(const BufferedPair& pair, const PairRules& rules, BlockTitles& titles);
+
+// The stress of a pair in a real/imaginary block: the magnitude of its
+// real and imaginary parts. Not hypot: this form gives the same last bit on
+// every platform.
+inline double pairMagnitude(double real, double imaginary) { return std::sqrt(real * real + imaginary * imaginary); }
 
 // The word of a pair's second line that stands under the first line's
 // token `token` (2..9): its (token - 1)-th white-space-separated word, as

@@ -30,11 +30,6 @@ bool buffersPairs = true;  // off only in the tests that read every pair one by 
 bool headingSought = false;
 LineSlot titleLines[kTitleLines];
 
-// The stress of a pair in a real/imaginary block: the magnitude of its
-// real and imaginary parts. Not hypot: this form gives the same last bit on
-// every platform.
-double magnitudeOf(double real, double imaginary) { return std::sqrt(real * real + imaginary * imaginary); }
-
 // The stress of the pair just found: its stress token, or in a
 // real/imaginary block the magnitude of that (the real part) and of the
 // word under it on the second line (the imaginary part).
@@ -44,7 +39,7 @@ double pairStressValue(bool realImaginary) {
   const std::string_view word = secondLineWord(windowSlot(kPairSecondLine), stressToken);
   if (word.empty()) ++shortImaginaryLines;  // no imaginary part: 0
   realImaginaryForm = true;
-  return magnitudeOf(real, realValue(word));
+  return pairMagnitude(real, realValue(word));
 }
 
 // A listed element's stress goes to its row, in the current column; the
@@ -62,6 +57,12 @@ bool collectBufferedPairs(BlockTitles& titles, std::int32_t lastListed) {
   bool taken = false;
   while (nextBufferedPair(titles, pair)) {
     taken = true;
+    if (const PairAhead* ahead = pair.ahead) {  // found, tested and converted on the read-ahead's thread
+      if (ahead->row == RunTables::kNoRow) continue;
+      if (titles.realImaginary) realImaginaryForm = true;
+      storeStress(ahead->row, ahead->identifier, titles.realImaginary ? ahead->magnitude : ahead->real, lastListed);
+      continue;
+    }
     const SolverPairLine& layout = pair.layout;
     const std::string_view identifierText(reinterpret_cast<const char*>(pair.firstLine) + layout.identifierStart,
                                           layout.fieldsStart - layout.identifierStart);
@@ -71,7 +72,7 @@ bool collectBufferedPairs(BlockTitles& titles, std::int32_t lastListed) {
     double stress = fixedShapeValue(pairFieldSignPlace(pair.firstLine, layout, stressToken), layout.mantissaDigits);
     if (titles.realImaginary) {
       const char* const imaginary = pairFieldSignPlace(pair.secondLine, layout, stressToken);
-      stress = magnitudeOf(stress, fixedShapeValue(imaginary, layout.mantissaDigits));
+      stress = pairMagnitude(stress, fixedShapeValue(imaginary, layout.mantissaDigits));
       realImaginaryForm = true;
     }
     storeStress(row, identifier, stress, lastListed);
@@ -123,6 +124,15 @@ void collectStresses() {
   stressColumn = 0;
   lineCounter = 0;
   headingSought = stressColumnChosen;
+  // While the pass reads a chunk, the read-ahead's thread finds the pairs
+  // of the next; until the pass ends, however it ends.
+  struct PairsAhead {
+    bool looking;
+    ~PairsAhead() {
+      if (looking) stopLookingForPairs();
+    }
+  } const pairsAhead{buffersPairs && !runTables.elementList.empty()};
+  if (pairsAhead.looking) startLookingForPairs();
   // The header that called us is the first block's; its lines after the
   // header are taken as candidates too.
   if (frequencyAccepted(headerFrequency())) collectBlock();

@@ -10,12 +10,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "control/main_scan.h"
+#include "control/read_ahead.h"
 #include "control/report_stream.h"
+#include "readers/pairs_ahead.h"
 #include "readers/stress_collection.h"
 #include "tests/both_ways.h"
 #include "tests/os_support.h"
@@ -27,23 +30,36 @@ namespace {
 
 namespace fs = std::filesystem;
 
-InProcessRun runReadingPairs(bool oneByOne, const InProcessInput& input) {
+// How the collection reads the pairs: one line after the other, as the
+// program does (each chunk's pairs ahead as far as the read-ahead's thread
+// gets before the collection wants the chunk), or with the thread let
+// through each chunk to its end first, so that every pair it can take comes
+// from there.
+enum class PairReading { OneByOne, AsTheProgram, EveryPairAhead };
+
+InProcessRun runReadingPairs(PairReading reading, const InProcessInput& input) {
   const fs::path folder = makeUniqueDirectory("quarvel-pairs-");
-  readPairsOneByOneForTests(oneByOne);
+  readPairsOneByOneForTests(reading == PairReading::OneByOne);
+  finishChunkLooksForTests(reading == PairReading::EveryPairAhead);
   InProcessRun run = runInProcess(ListingMode::AlongTheMainScan, folder, input);
   readPairsOneByOneForTests(false);
+  finishChunkLooksForTests(false);
   std::error_code ignored;
   fs::remove_all(folder, ignored);
   return run;
 }
 
-void expectSameRunEitherWay(const InProcessInput& input) {
-  const InProcessRun oneByOne = runReadingPairs(true, input);
-  const InProcessRun buffered = runReadingPairs(false, input);
-  EXPECT_EQ(buffered.status, oneByOne.status);
-  EXPECT_EQ(buffered.output, oneByOne.output);
-  EXPECT_EQ(buffered.errors, oneByOne.errors);
-  EXPECT_EQ(buffered.files, oneByOne.files);
+void expectSameRunEitherWay(const InProcessInput& input,
+                            std::initializer_list<PairReading> readings = {PairReading::AsTheProgram}) {
+  const InProcessRun oneByOne = runReadingPairs(PairReading::OneByOne, input);
+  for (const PairReading reading : readings) {
+    const InProcessRun buffered = runReadingPairs(reading, input);
+    SCOPED_TRACE(reading == PairReading::EveryPairAhead ? "every pair ahead" : "as the program reads");
+    EXPECT_EQ(buffered.status, oneByOne.status);
+    EXPECT_EQ(buffered.output, oneByOne.output);
+    EXPECT_EQ(buffered.errors, oneByOne.errors);
+    EXPECT_EQ(buffered.files, oneByOne.files);
+  }
 }
 
 const std::vector<std::int64_t> kIdentifiers = {7, 101, 2024, 99999, 1234567, 4294967295};
@@ -69,43 +85,77 @@ std::string pairIn(std::mt19937& random, std::int64_t identifier, const PairShap
          fixedRealFields(random, 8, shape.width, shape.digits) + "\n";
 }
 
+// A block's shape: one of every field width and mantissa, and one block in
+// five with lines of 197 to 200 bytes with their LF, about the longest a
+// line read takes whole (199). With a `rarity` over 1, such long lines are
+// that many times rarer, and fields that touch (no blank before a sign)
+// are left out.
+PairShape randomBlockShape(std::mt19937& random, int identifierWidth, unsigned rarity) {
+  PairShape shape = randomShape(random, identifierWidth);
+  while (rarity > 1 && shape.width < shape.digits + 8) shape = randomShape(random, identifierWidth);
+  if (random() % (5 * rarity) == 0) shape.identifierWidth = 199 - 8 * shape.width - static_cast<int>(random() % 4);
+  return shape;
+}
+
 // A block's pairs, one per identifier `rounds` times over, mostly in the
 // block's shape; some in another, some with a byte changed, some with a
-// stray line or a block's end (MAXIMUM) before them. One block in five has
-// lines of 197 to 200 bytes with their LF, about the longest a line read
-// takes whole (199).
-std::string blockBody(std::mt19937& random, int rounds, int identifierWidth) {
+// stray line or a block's end (MAXIMUM) before them, each `rarity` times
+// rarer than in a block that gives each its chance.
+std::string blockBody(std::mt19937& random, int rounds, const PairShape& blockShape, int identifierWidth,
+                      unsigned rarity) {
   const std::vector<std::string> strays = {" \n", "junk line\n", kMaximumLine, "        101\n"};
   const std::string replacements = " -+Ee.09SFx\t\r\n";
-  PairShape blockShape = randomShape(random, identifierWidth);
-  if (random() % 5 == 0) blockShape.identifierWidth = 199 - 8 * blockShape.width - static_cast<int>(random() % 4);
   std::string body;
   for (int round = 0; round < rounds; ++round) {
     for (std::int64_t identifier : kIdentifiers) {
-      const PairShape shape = random() % 8 == 0 ? randomShape(random, identifierWidth + static_cast<int>(random() % 3))
-                                                : blockShape;
+      const PairShape shape =
+          random() % (8 * rarity) == 0
+              ? randomShape(random, identifierWidth + static_cast<int>(random() % 3))
+              : blockShape;
       std::string pair = pairIn(random, identifier, shape);
-      if (random() % 12 == 0) changeOneByte(pair, random, replacements);
-      if (random() % 40 == 0) body += strays[random() % strays.size()];
+      if (random() % (12 * rarity) == 0) changeOneByte(pair, random, replacements);
+      if (random() % (40 * rarity) == 0) body += strays[random() % strays.size()];
       body += pair;
     }
   }
   return body;
 }
 
+// The report's form: real/imaginary or magnitude/phase, LF or CR LF.
+std::string inRandomForm(std::mt19937& random, std::string report) {
+  if (random() % 2 == 0) report = replaced(report, "(MAGNITUDE/PHASE)", "(REAL/IMAGINARY)");
+  return random() % 5 == 0 ? withCrLf(report) : report;
+}
+
 // A sweep of three frequencies whose stress blocks hold `rounds` rounds of
-// pairs each, in real/imaginary or magnitude/phase form, LF or CR LF.
+// pairs each.
 std::string randomReport(std::mt19937& random, int rounds) {
   const int identifierWidth = random() % 2 == 0 ? 10 : 8;
   std::vector<std::string> frequencies;
   std::string stressBlocks;
   for (int b = 1; b <= 3; ++b) {
     frequencies.push_back(solverReal(10.0 * b));
-    stressBlocks += stressBlockWithBody(frequencies.back(), blockBody(random, rounds, identifierWidth), random() % 4 != 0);
+    const PairShape blockShape = randomBlockShape(random, identifierWidth, 1);
+    stressBlocks += stressBlockWithBody(frequencies.back(), blockBody(random, rounds, blockShape, identifierWidth, 1), random() % 4 != 0);
   }
-  std::string report = sweep(frequencies, stressBlocks);
-  if (random() % 2 == 0) report = replaced(report, "(MAGNITUDE/PHASE)", "(REAL/IMAGINARY)");
-  return random() % 5 == 0 ? withCrLf(report) : report;
+  return inRandomForm(random, sweep(frequencies, stressBlocks));
+}
+
+// A sweep of `blocks` frequencies whose stress blocks hold a pair of each
+// element, as solvers print long sweeps: every pair reaches a transfer
+// file. The pairs' shape changes every few hundred blocks, and the pairs
+// that stand out are `rarity` times rarer than in randomReport().
+std::string longSweep(std::mt19937& random, int blocks, unsigned rarity) {
+  const int identifierWidth = random() % 2 == 0 ? 10 : 8;
+  std::vector<std::string> frequencies;
+  std::string stressBlocks;
+  PairShape blockShape{};
+  for (int b = 0; b < blocks; ++b) {
+    frequencies.push_back(solverReal(1.0 + 0.5 * b));
+    if (b % 300 == 0) blockShape = randomBlockShape(random, identifierWidth, rarity);
+    stressBlocks += stressBlockWithBody(frequencies.back(), blockBody(random, 1, blockShape, identifierWidth, rarity));
+  }
+  return inRandomForm(random, sweep(frequencies, stressBlocks));
 }
 
 InProcessInput inputFor(std::mt19937& random, const std::string& report) {
@@ -153,20 +203,24 @@ TEST(BufferedPairs, LinesAboutTheLongestALineReadTakes) {
   }
 }
 
-// Blocks larger than the buffer: its refills fall among the pairs at every
-// kind of place; then a read that fails or finds the report cut short
-// somewhere in the stress blocks.
+// Reports larger than the buffer: its refills fall among the pairs at every
+// kind of place, and the read-ahead's thread finds the pairs of each chunk
+// after the first before the collection comes to them (in shapes that
+// change now and then, with a few pairs that stand out); then a read that
+// fails or finds the report cut short somewhere in the stress blocks.
 TEST(BufferedPairs, ReportsLargerThanTheBufferGiveTheRunOfPairsReadOneByOne) {
   std::mt19937 random(8);
+  const std::uint64_t takenBefore = pairsAheadTakenForTests();
   for (int report = 0; report < 4; ++report) {
-    InProcessInput input = inputFor(random, randomReport(random, 700));
-    ASSERT_GT(input.report.size(), 2 * kReportBufferSize);
+    InProcessInput input = inputFor(random, longSweep(random, 4000, report < 2 ? 20 : 1000));
+    ASSERT_GT(input.report.size(), 6 * kReportBufferSize);
     SCOPED_TRACE(report);
-    expectSameRunEitherWay(input);
+    expectSameRunEitherWay(input, {PairReading::AsTheProgram, PairReading::EveryPairAhead});
     input.fault = report % 2 == 0 ? ReadFault::ReadError : ReadFault::CutShort;
     input.faultOffset = static_cast<std::int64_t>(input.report.size() / 3 + random() % (input.report.size() / 2));
-    expectSameRunEitherWay(input);
+    expectSameRunEitherWay(input, {PairReading::AsTheProgram, PairReading::EveryPairAhead});
   }
+  EXPECT_GT(pairsAheadTakenForTests(), takenBefore + 40000) << "few pairs came from the read-ahead's thread";
 }
 
 }  // namespace
