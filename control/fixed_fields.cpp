@@ -3,12 +3,21 @@
 
 #include <array>
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 
 #include "control/character_classes.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+
+// The x86 processors that have them check a run 32 bytes at a time, with
+// the AVX2 instructions, chosen when the program runs: the build targets
+// processors without them.
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+#define QUARVEL_WIDE_FIELD_CHECKS 1
+#include <immintrin.h>
 #endif
 
 namespace quarvel {
@@ -136,11 +145,92 @@ bool checkRunOf(const unsigned char* start, FixedFieldShape shape, const FieldLa
   }
 }
 
+#if defined(QUARVEL_WIDE_FIELD_CHECKS)
+
+// Which of the 32 bytes at start + at are digits, and which fit their
+// place in the run.
+[[gnu::target("avx2"), gnu::always_inline]] inline void fitWide(const unsigned char* start, std::size_t at,
+                                                                 const FieldLayout& layout, __m256i& fits,
+                                                                 __m256i& digit) {
+  const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(start + at));
+  const __m256i offset = _mm256_sub_epi8(c, _mm256_set1_epi8('0'));
+  digit = _mm256_cmpeq_epi8(_mm256_min_epu8(offset, _mm256_set1_epi8(9)), offset);
+  const __m256i digitPlace = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(layout.digitPlace + at));
+  const __m256i allowed0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(layout.allowed[0] + at));
+  const __m256i allowed1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(layout.allowed[1] + at));
+  const __m256i allowed2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(layout.allowed[2] + at));
+  fits = _mm256_or_si256(_mm256_and_si256(digit, digitPlace),
+                         _mm256_or_si256(_mm256_cmpeq_epi8(c, allowed0),
+                                         _mm256_or_si256(_mm256_cmpeq_epi8(c, allowed1), _mm256_cmpeq_epi8(c, allowed2))));
+}
+
+// checkRun() 32 bytes at a time. The last load ends with the byte after the
+// run, overlapping the one before it, so that nothing past that byte is
+// read; the run must be at least 31 bytes long.
+template <std::size_t kCount, std::size_t kWidth>
+[[gnu::target("avx2")]] inline bool checkRunWide(const unsigned char* start, const FieldLayout& layout) {
+  constexpr std::size_t kBytes = kCount * kWidth;  // the byte after them ends the run
+  static_assert(kBytes + 1 >= 32);
+  constexpr std::size_t kLast = kBytes + 1 - 32;
+  __m256i fits, digit;
+  __m256i whole = _mm256_set1_epi8(-1);
+  for (std::size_t at = 0; at < kLast; at += 32) {
+    fitWide(start, at, layout, fits, digit);
+    whole = _mm256_and_si256(whole, fits);
+  }
+  fitWide(start, kLast, layout, fits, digit);
+  const auto lastFits = static_cast<std::uint32_t>(_mm256_movemask_epi8(fits));
+  const auto lengthened = static_cast<std::uint32_t>(_mm256_movemask_epi8(digit)) >> 31;  // the byte after
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(whole)) == 0xFFFFFFFFu &&
+         (lastFits | 0x80000000u) == 0xFFFFFFFFu && lengthened == 0;
+}
+
+template <std::size_t kCount>
+[[gnu::target("avx2")]] bool checkRunWideOf(const unsigned char* start, FixedFieldShape shape,
+                                             const FieldLayout& layout) {
+  switch (shape.width) {
+    case 12: return checkRunWide<kCount, 12>(start, layout);
+    case 13: return checkRunWide<kCount, 13>(start, layout);
+    case 14: return checkRunWide<kCount, 14>(start, layout);
+    case 15: return checkRunWide<kCount, 15>(start, layout);
+    case 16: return checkRunWide<kCount, 16>(start, layout);
+    case 17: return checkRunWide<kCount, 17>(start, layout);
+    default: return checkRunWide<kCount, 18>(start, layout);
+  }
+}
+
+bool wideChecksWanted = true;  // the tests may turn them off
+const bool wideChecksRun = __builtin_cpu_supports("avx2");
+
+#endif
+
 }  // namespace
+
+void useWideFieldChecksForTests(bool wide) {
+#if defined(QUARVEL_WIDE_FIELD_CHECKS)
+  wideChecksWanted = wide;
+#else
+  (void)wide;
+#endif
+}
+
+bool wideFieldChecksInUse() {
+#if defined(QUARVEL_WIDE_FIELD_CHECKS)
+  return wideChecksWanted && wideChecksRun;
+#else
+  return false;
+#endif
+}
 
 bool isFixedFieldRun(const unsigned char* start, std::size_t count, FixedFieldShape shape) {
   assert(count >= 1 && count <= kMostFixedFields);
   const FieldLayout& layout = layoutFor(shape);
+#if defined(QUARVEL_WIDE_FIELD_CHECKS)
+  if (wideChecksRun && wideChecksWanted) {
+    if (count == 6) return checkRunWideOf<6>(start, shape, layout);
+    if (count == 8) return checkRunWideOf<8>(start, shape, layout);
+  }
+#endif
   if (count == 6) return checkRunOf<6>(start, shape, layout);
   if (count == 8) return checkRunOf<8>(start, shape, layout);
   return checkRun(start, count, shape.width, layout);

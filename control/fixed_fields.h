@@ -74,6 +74,13 @@ constexpr std::size_t fixedFieldRunLoadBytes(std::size_t count, std::size_t widt
 // fixedFieldRunLoadBytes(count, shape.width) bytes from `start`.
 bool isFixedFieldRun(const unsigned char* start, std::size_t count, FixedFieldShape shape);
 
+// Where the processor has the AVX2 instructions, runs of six or eight
+// fields are checked 32 bytes at a time, with the same outcome (and no
+// byte loaded past the byte after the run). For the tests: whether that is
+// so, and a way to check every run 16 bytes at a time instead (false).
+bool wideFieldChecksInUse();
+void useWideFieldChecksForTests(bool wide);
+
 // The run shape of fields of `width` bytes, the first of which stands at
 // `field`: its mantissa's digits follow from the place of its point.
 // False when the field has no point where a run shape would have it; the

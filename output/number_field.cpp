@@ -68,22 +68,25 @@ bool fiveDigitsNearby(double magnitude, std::uint64_t& digits, int& exponent) {
   const double* powers = powersOfTen.of;
   std::uint64_t bits;
   std::memcpy(&bits, &magnitude, sizeof bits);
-  int binary = static_cast<int>(bits >> 52) - 1023;  // a normal number here
-  int decimal = (binary * 78913) >> 18;  // floor(binary * log10(2)): the exponent or one less
-  // The estimate is one short for about half the values, at random: the
-  // tenth more comes from a table, as a branch on it would mostly be guessed
-  // wrong (a select written in the code becomes such a branch).
-  static constexpr double kTenthIfOver[2] = {1.0, 0.1};
-  const double estimate = magnitude * powers[kPowerRange + 4 - decimal];
-  const bool over = estimate >= 100000.0;
-  const double scaled = estimate * kTenthIfOver[over];
-  decimal += over ? 1 : 0;
+  const int binary = static_cast<int>(bits >> 52) - 1023;  // a normal number here
+  const int decimal = (binary * 78913) >> 18;  // floor(binary * log10(2)): the exponent or one less
+  // Scaled to 10^4 up to 10^6: the estimate is one short for about half the
+  // values, at random. Both roundings, of the value and of its tenth, are
+  // made side by side and the right one is chosen after, as a branch on the
+  // estimate would mostly be guessed wrong and a choice made before the
+  // rounding would hold it up. Each rounding adds a half, which is exact
+  // below 2^20, so its whole part is the nearest integer but at a tie, and
+  // what is left of it is the distance from the tie.
+  const double scaled = magnitude * powers[kPowerRange + 4 - decimal];
   if (scaled < 9999.5) return false;
-  auto whole = static_cast<std::uint64_t>(scaled);  // positive: truncation is the floor
-  double fraction = scaled - static_cast<double>(whole);
-  if (std::fabs(fraction - 0.5) < 1e-6) return false;  // too close to call (one test: the fraction is random, a branch on it is not)
-  digits = whole + (fraction > 0.5 ? 1 : 0);
-  exponent = decimal;
+  const bool over = scaled >= 100000.0;
+  const double halfUp = scaled + 0.5, tenthHalfUp = scaled * 0.1 + 0.5;
+  const auto whole = static_cast<std::uint64_t>(halfUp), tenthWhole = static_cast<std::uint64_t>(tenthHalfUp);
+  const bool nearTie = std::fabs(halfUp - static_cast<double>(whole) - 0.5) > 0.5 - 1e-6;
+  const bool tenthNearTie = std::fabs(tenthHalfUp - static_cast<double>(tenthWhole) - 0.5) > 0.5 - 1e-6;
+  if ((over & tenthNearTie) | (!over & nearTie)) return false;  // too close to call
+  digits = over ? tenthWhole : whole;
+  exponent = decimal + (over ? 1 : 0);
   return true;
 }
 

@@ -15,6 +15,7 @@
 
 #include "control/character_classes.h"
 #include "control/decimal_number.h"
+#include "control/fixed_fields.h"
 #include "control/line_window.h"
 #include "control/report_numbers.h"
 #include "control/report_stream.h"
@@ -340,26 +341,31 @@ TEST(FormattedRead, SixFixedWidthRealsAtOnceMatchSixReads) {
     shapes.emplace_back(width, digits);
   }
   ReportText file(cases.text);
-  LayoutTally tally;
-  for (std::size_t i = 0; i < shapes.size(); ++i) {
-    const std::int64_t offset = cases.offsets[i];
-    SCOPED_TRACE(cases.text.substr(static_cast<std::size_t>(offset), 120));
-    std::int64_t end = -1;  // where six reads end, when all six convert
-    seekReport(offset);
-    bool allConverted = true;
-    for (int field = 0; field < kFixedWidthRealsPerLine; ++field)
-      allConverted = allConverted && skipReal() == Scan::Converted;
-    if (allConverted) end = reportOffset();
-    seekReport(offset);
-    if (skipFixedWidthReals()) {
-      tally.take(shapes[i].first, shapes[i].second);
-      EXPECT_EQ(reportOffset(), end);
-    } else {
-      ++tally.refused;
-      EXPECT_EQ(reportOffset(), offset);  // nothing consumed
+  for (const bool wide : {true, false}) {  // the field checks 32 bytes at a time where the processor can, and 16
+    useWideFieldChecksForTests(wide);
+    SCOPED_TRACE(wide && wideFieldChecksInUse() ? "32 bytes at a time" : "16 bytes at a time");
+    LayoutTally tally;
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+      const std::int64_t offset = cases.offsets[i];
+      SCOPED_TRACE(cases.text.substr(static_cast<std::size_t>(offset), 120));
+      std::int64_t end = -1;  // where six reads end, when all six convert
+      seekReport(offset);
+      bool allConverted = true;
+      for (int field = 0; field < kFixedWidthRealsPerLine; ++field)
+        allConverted = allConverted && skipReal() == Scan::Converted;
+      if (allConverted) end = reportOffset();
+      seekReport(offset);
+      if (skipFixedWidthReals()) {
+        tally.take(shapes[i].first, shapes[i].second);
+        EXPECT_EQ(reportOffset(), end);
+      } else {
+        ++tally.refused;
+        EXPECT_EQ(reportOffset(), offset);  // nothing consumed
+      }
     }
+    tally.expectEveryLayoutThatFitsTaken();
   }
-  tally.expectEveryLayoutThatFitsTaken();
+  useWideFieldChecksForTests(true);
 }
 
 // A real read whole at once, in the shape solvers print (d.dddE+dd with

@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "control/fixed_fields.h"
 #include "control/line_window.h"
 #include "control/report_markers.h"
 #include "control/token_slots.h"
@@ -85,38 +86,43 @@ TEST(Conversions, IntegerValue) {
 // no layout (fields too narrow for their numbers) among them, in a random
 // order, then the same with one byte changed, dropped or added.
 TEST(Tokens, FixedWidthPairLinesParseAsTheGeneralParseDoes) {
-  std::mt19937 random(3);
-  const std::string replacements = " -+Ee.09SFMx\t\r\n";
-  LayoutTally tally;
-  for (int i = 0; i < 12000; ++i) {
-    const int width = 12 + static_cast<int>(random() % LayoutTally::kWidths);
-    const int digits = 3 + static_cast<int>(random() % LayoutTally::kMantissas);
-    char identifier[32];
-    std::snprintf(identifier, sizeof identifier, "%*u", 1 + static_cast<int>(random() % 14),
-                  static_cast<unsigned>(random() % (i % 5 == 0 ? 4000000000u : 100000u)));
-    std::string text = identifier + fixedRealFields(random, 8, width, digits) + (i % 7 == 0 ? "\r\n" : "\n");
-    if (i % 3 != 0) changeOneByte(text, random, replacements);
-    SCOPED_TRACE(text);
-    const LineSlot line = lineOf(text.substr(0, kLineSlotSize - 1));
-    SolverPairLine layout;
-    if (!isSolverPairLine(reinterpret_cast<const unsigned char*>(line.text), line.length, layout)) {
-      ++tally.refused;
-      continue;
+  for (const bool wide : {true, false}) {  // the field checks 32 bytes at a time where the processor can, and 16
+    useWideFieldChecksForTests(wide);
+    SCOPED_TRACE(wide && wideFieldChecksInUse() ? "32 bytes at a time" : "16 bytes at a time");
+    std::mt19937 random(3);
+    const std::string replacements = " -+Ee.09SFMx\t\r\n";
+    LayoutTally tally;
+    for (int i = 0; i < 12000; ++i) {
+      const int width = 12 + static_cast<int>(random() % LayoutTally::kWidths);
+      const int digits = 3 + static_cast<int>(random() % LayoutTally::kMantissas);
+      char identifier[32];
+      std::snprintf(identifier, sizeof identifier, "%*u", 1 + static_cast<int>(random() % 14),
+                    static_cast<unsigned>(random() % (i % 5 == 0 ? 4000000000u : 100000u)));
+      std::string text = identifier + fixedRealFields(random, 8, width, digits) + (i % 7 == 0 ? "\r\n" : "\n");
+      if (i % 3 != 0) changeOneByte(text, random, replacements);
+      SCOPED_TRACE(text);
+      const LineSlot line = lineOf(text.substr(0, kLineSlotSize - 1));
+      SolverPairLine layout;
+      if (!isSolverPairLine(reinterpret_cast<const unsigned char*>(line.text), line.length, layout)) {
+        ++tally.refused;
+        continue;
+      }
+      tally.take(width, digits);
+      EXPECT_FALSE(containsMarker(line, kMaximumMarker));
+      EXPECT_FALSE(containsMarker(line, kVonMisesMarker));
+      EXPECT_TRUE(isNumericLine(line));
+      EXPECT_EQ(line.view().find_first_of("SF"), std::string_view::npos);
+      tokenSlots = TokenSlots{};
+      parsePairLine(line);
+      const TokenSlots general = tokenSlots;
+      tokenSlots = TokenSlots{};
+      parseSolverPairLine(reinterpret_cast<const unsigned char*>(line.text), layout);
+      for (int token = 1; token <= kTokenSlotCount; ++token)
+        EXPECT_EQ(tokenSlots.view(token), general.view(token)) << "T" << token;
     }
-    tally.take(width, digits);
-    EXPECT_FALSE(containsMarker(line, kMaximumMarker));
-    EXPECT_FALSE(containsMarker(line, kVonMisesMarker));
-    EXPECT_TRUE(isNumericLine(line));
-    EXPECT_EQ(line.view().find_first_of("SF"), std::string_view::npos);
-    tokenSlots = TokenSlots{};
-    parsePairLine(line);
-    const TokenSlots general = tokenSlots;
-    tokenSlots = TokenSlots{};
-    parseSolverPairLine(reinterpret_cast<const unsigned char*>(line.text), layout);
-    for (int token = 1; token <= kTokenSlotCount; ++token)
-      EXPECT_EQ(tokenSlots.view(token), general.view(token)) << "T" << token;
+    tally.expectEveryLayoutThatFitsTaken();
   }
-  tally.expectEveryLayoutThatFitsTaken();
+  useWideFieldChecksForTests(true);
 }
 
 }  // namespace
