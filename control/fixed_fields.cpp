@@ -200,7 +200,10 @@ template <std::size_t kCount>
 }
 
 bool wideChecksWanted = true;  // the tests may turn them off
-const bool wideChecksRun = __builtin_cpu_supports("avx2");
+const bool wideChecksRun = [] {
+  __builtin_cpu_init();  // may run before the library's own set-up has
+  return __builtin_cpu_supports("avx2") != 0;
+}();
 
 #endif
 
