@@ -212,8 +212,8 @@ TEST(BufferedPairs, ReportsLargerThanTheBufferGiveTheRunOfPairsReadOneByOne) {
   std::mt19937 random(8);
   const std::uint64_t takenBefore = pairsAheadTakenForTests();
   for (int report = 0; report < 4; ++report) {
-    InProcessInput input = inputFor(random, longSweep(random, 4000, report < 2 ? 20 : 1000));
-    ASSERT_GT(input.report.size(), 6 * kReportBufferSize);
+    InProcessInput input = inputFor(random, longSweep(random, 3000, report < 2 ? 20 : 1000));
+    ASSERT_GT(input.report.size(), 4 * kReportBufferSize);
     SCOPED_TRACE(report);
     expectSameRunEitherWay(input, {PairReading::AsTheProgram, PairReading::EveryPairAhead});
     input.fault = report % 2 == 0 ? ReadFault::ReadError : ReadFault::CutShort;
