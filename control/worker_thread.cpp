@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -14,6 +15,24 @@
 
 namespace quarvel {
 
+namespace {
+
+// Watches `count` for a few microseconds, until it reaches `wanted`: an
+// owner that hands out one job after another starts the next soon after
+// the last has ended, and a job told to stop ends within microseconds,
+// while a sleep and its wake-up cost tens of them on a busy machine. What
+// is watched for is then taken under the lock, whether it came or not.
+void watchFor(const std::atomic<std::uint64_t>& count, std::uint64_t wanted) {
+  constexpr int kWatchRounds = 4096;
+  for (int round = 0; round < kWatchRounds && count.load(std::memory_order_acquire) < wanted; ++round) {
+#if defined(__SSE2__)
+    _mm_pause();
+#endif
+  }
+}
+
+}  // namespace
+
 struct WorkerThread::State {
   std::mutex mutex;
   std::condition_variable wake;  // a job or quitting for the thread, a job done for the owner
@@ -21,24 +40,36 @@ struct WorkerThread::State {
   void* work = nullptr;
   bool started = false;  // a job waits for the thread
   bool done = false;     // the job started last has ended
-  std::atomic<bool> ended{false};  // the same, for the owner to watch without the lock
   bool quitting = false;
+  // Jobs started and ended so far, counted after the lock is let go, for
+  // the other side to watch without taking it.
+  std::atomic<std::uint64_t> starts{0};
+  std::atomic<std::uint64_t> ends{0};
   std::thread thread;  // last: made after what it uses
 
   void serve() {
+    std::uint64_t taken = 0;
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
+      if (!started && !quitting) {
+        lock.unlock();
+        watchFor(starts, taken + 1);
+        lock.lock();
+      }
       wake.wait(lock, [this] { return started || quitting; });
       if (quitting) return;
       started = false;
+      ++taken;
       const Job running = job;
       void* const on = work;
       lock.unlock();  // the job itself runs unlocked
       running(on);
       lock.lock();
       done = true;
-      ended.store(true, std::memory_order_release);
+      lock.unlock();
+      ends.fetch_add(1, std::memory_order_release);
       wake.notify_all();
+      lock.lock();
     }
   }
 };
@@ -72,24 +103,17 @@ bool WorkerThread::start(Job job, void* work) {
     state_->work = work;
     state_->started = true;
     state_->done = false;
-    state_->ended.store(false, std::memory_order_relaxed);
   }
+  state_->starts.fetch_add(1, std::memory_order_release);
   state_->wake.notify_all();
+  ++jobsStarted_;
   busy_ = true;
   return true;
 }
 
 void WorkerThread::waitForJob() {
   if (!busy_) return;
-  // A job about to end is watched for a while before the owner sleeps: a
-  // sleep and its wake-up cost more than the few microseconds a job that
-  // has been told to stop takes to end.
-  constexpr int kWatchRounds = 4096;
-  for (int round = 0; round < kWatchRounds && !state_->ended.load(std::memory_order_acquire); ++round) {
-#if defined(__SSE2__)
-    _mm_pause();
-#endif
-  }
+  watchFor(state_->ends, jobsStarted_);
   std::unique_lock<std::mutex> lock(state_->mutex);
   state_->wake.wait(lock, [this] { return state_->done; });
 }

@@ -5,6 +5,8 @@
 // what it works on; while it runs, that belongs to the job alone.
 #pragma once
 
+#include <cstdint>
+
 namespace quarvel {
 
 class WorkerThread {
@@ -31,6 +33,7 @@ class WorkerThread {
   struct State;  // the thread and what it shares with the owner
   State* state_ = nullptr;
   bool busy_ = false;  // the owner's own view: touched by its thread only
+  std::uint64_t jobsStarted_ = 0;  // the same
 };
 
 }  // namespace quarvel
