@@ -16,9 +16,11 @@ namespace quarvel {
 
 namespace {
 
-// A pair's lines are at least 98 bytes each (an identifier's digit, eight
-// fields of 12 bytes, a line feed), so a chunk holds at most this many.
-constexpr std::size_t kMostPairsPerChunk = kReportBufferSize / 196 + 1;
+// The most pairs the thread notes in a chunk, 64 KiB of notes: it seldom
+// finds more before the stream wants the chunk (on a report of nothing but
+// pairs, in about one chunk of ten), and the notes are memory the run keeps.
+// A chunk of nothing but pairs of the shortest lines holds 5350.
+constexpr std::size_t kMostPairsPerChunk = 2048;
 
 // The bytes the quick tests may read from a pair's first byte: each line's
 // kLineLimit and the 16 after them (control/token_slots.h). A pair is only

@@ -37,11 +37,15 @@ namespace fs = std::filesystem;
 // from there.
 enum class PairReading { OneByOne, AsTheProgram, EveryPairAhead };
 
+std::uint64_t pairsTakenAheadInWholeLooks = 0;  // over the runs with PairReading::EveryPairAhead
+
 InProcessRun runReadingPairs(PairReading reading, const InProcessInput& input) {
   const fs::path folder = makeUniqueDirectory("quarvel-pairs-");
   readPairsOneByOneForTests(reading == PairReading::OneByOne);
   finishChunkLooksForTests(reading == PairReading::EveryPairAhead);
+  const std::uint64_t takenBefore = pairsAheadTakenForTests();
   InProcessRun run = runInProcess(ListingMode::AlongTheMainScan, folder, input);
+  if (reading == PairReading::EveryPairAhead) pairsTakenAheadInWholeLooks += pairsAheadTakenForTests() - takenBefore;
   readPairsOneByOneForTests(false);
   finishChunkLooksForTests(false);
   std::error_code ignored;
@@ -210,7 +214,7 @@ TEST(BufferedPairs, LinesAboutTheLongestALineReadTakes) {
 // fails or finds the report cut short somewhere in the stress blocks.
 TEST(BufferedPairs, ReportsLargerThanTheBufferGiveTheRunOfPairsReadOneByOne) {
   std::mt19937 random(8);
-  const std::uint64_t takenBefore = pairsAheadTakenForTests();
+  const std::uint64_t takenBefore = pairsTakenAheadInWholeLooks;
   for (int report = 0; report < 4; ++report) {
     InProcessInput input = inputFor(random, longSweep(random, 3000, report < 2 ? 20 : 1000));
     ASSERT_GT(input.report.size(), 4 * kReportBufferSize);
@@ -220,7 +224,7 @@ TEST(BufferedPairs, ReportsLargerThanTheBufferGiveTheRunOfPairsReadOneByOne) {
     input.faultOffset = static_cast<std::int64_t>(input.report.size() / 3 + random() % (input.report.size() / 2));
     expectSameRunEitherWay(input, {PairReading::AsTheProgram, PairReading::EveryPairAhead});
   }
-  EXPECT_GT(pairsAheadTakenForTests(), takenBefore + 40000) << "few pairs came from the read-ahead's thread";
+  EXPECT_GT(pairsTakenAheadInWholeLooks, takenBefore + 20000) << "few pairs came from the read-ahead's thread";
 }
 
 }  // namespace
