@@ -4,10 +4,13 @@
 #include <cassert>
 #include <cstring>
 
+#include "control/decimal_number.h"
 #include "control/line_window.h"
 #include "control/report_stream.h"
 #include "control/report_markers.h"
+#include "control/run_tables.h"
 #include "control/token_slots.h"
+#include "readers/pairs_ahead.h"
 
 namespace quarvel {
 
@@ -88,6 +91,19 @@ void rereadBufferedPair(const BufferedPair& pair, const PairRules& rules, BlockT
   moveWithinBuffer(pair.firstLine);
   [[maybe_unused]] const bool found = nextElementPair(rules, titles);
   assert(found && "a pair taken from the buffer is a pair read again");
+}
+
+void takePairStress(const unsigned char* firstLine, const unsigned char* secondLine, const SolverPairLine& layout,
+                    int token, bool withMagnitude, PairStress& stress) {
+  stress.identifier = integerValue({reinterpret_cast<const char*>(firstLine) + layout.identifierStart,
+                                    static_cast<std::size_t>(layout.fieldsStart - layout.identifierStart)});
+  const std::int64_t row = stressRowOf(stress.identifier);
+  stress.row = row < 0 ? RunTables::kNoRow : static_cast<std::uint32_t>(row);
+  if (row < 0) return;  // not listed: nothing is stored
+  stress.real = fixedShapeValue(pairFieldSignPlace(firstLine, layout, token), layout.mantissaDigits);
+  if (withMagnitude)
+    stress.magnitude =
+        pairMagnitude(stress.real, fixedShapeValue(pairFieldSignPlace(secondLine, layout, token), layout.mantissaDigits));
 }
 
 std::string_view secondLineWord(const LineSlot& secondLine, int token) {

@@ -13,7 +13,6 @@
 
 #include "control/line_window.h"
 #include "control/token_slots.h"
-#include "readers/pairs_ahead.h"
 
 namespace quarvel {
 
@@ -58,6 +57,7 @@ bool nextElementPair(const PairRules& rules, BlockTitles& titles);
 // Where the read-ahead's thread has found the pair already
 // (readers/pairs_ahead.h), `ahead` gives its identifier, row and stress, and
 // `secondLine` and `layout` are not set.
+struct PairAhead;
 struct BufferedPair {
   const unsigned char* firstLine = nullptr;
   const unsigned char* secondLine = nullptr;
@@ -71,6 +71,21 @@ void rereadBufferedPair(const BufferedPair& pair, const PairRules& rules, BlockT
 // real and imaginary parts. Not hypot: this form gives the same last bit on
 // every platform.
 inline double pairMagnitude(double real, double imaginary) { return std::sqrt(real * real + imaginary * imaginary); }
+
+// What a buffered pair gives the stress collection, converted from the
+// places its layout gives, as a line read and its tokens would give it: the
+// identifier (T1), its stress row (RunTables::kNoRow when it is not
+// listed) and, for a listed one, the value of the first line's token
+// `token` and, when `withMagnitude`, the magnitude of that and the value
+// under it on the second line.
+struct PairStress {
+  std::int32_t identifier;
+  std::uint32_t row;
+  double real;
+  double magnitude;
+};
+void takePairStress(const unsigned char* firstLine, const unsigned char* secondLine, const SolverPairLine& layout,
+                    int token, bool withMagnitude, PairStress& stress);
 
 // The word of a pair's second line that stands under the first line's
 // token `token` (2..9): its (token - 1)-th white-space-separated word, as

@@ -3,9 +3,7 @@
 
 #include <atomic>
 #include <cstring>
-#include <string_view>
 
-#include "control/decimal_number.h"
 #include "control/report_stream.h"
 #include "control/run_state.h"
 #include "control/run_tables.h"
@@ -82,15 +80,7 @@ void lookForPairs(int slot, const unsigned char* chunk, std::size_t got, const s
     pair.secondLength = static_cast<std::uint8_t>(secondLength);
     pair.fieldWidth = layout.fieldWidth;
     pair.mantissaDigits = layout.mantissaDigits;
-    pair.identifier = integerValue({reinterpret_cast<const char*>(line) + layout.identifierStart,
-                                    static_cast<std::size_t>(layout.fieldsStart - layout.identifierStart)});
-    const std::int64_t row = stressRowOf(pair.identifier);
-    pair.row = row < 0 ? RunTables::kNoRow : static_cast<std::uint32_t>(row);
-    if (row >= 0) {
-      pair.real = fixedShapeValue(pairFieldSignPlace(line, layout, lookToken), layout.mantissaDigits);
-      const double imaginary = fixedShapeValue(pairFieldSignPlace(second, layout, lookToken), layout.mantissaDigits);
-      pair.magnitude = pairMagnitude(pair.real, imaginary);
-    }
+    takePairStress(line, second, layout, lookToken, true, pair.stress);
     line = second + secondLength;
   }
 }

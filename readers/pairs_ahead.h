@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "control/fixed_fields.h"
+#include "readers/element_pair.h"
 
 namespace quarvel {
 
@@ -29,10 +30,7 @@ struct PairAhead {
   std::uint8_t secondLength;
   std::uint8_t fieldWidth;      // the shape of the pair's fields
   std::uint8_t mantissaDigits;
-  std::int32_t identifier;
-  std::uint32_t row;            // its stress row, RunTables::kNoRow when it is not listed
-  double real;                  // the stress token's value (listed pairs only)
-  double magnitude;             // of that and the value under it on the second line
+  PairStress stress;            // with the magnitude, as the block's form is not known here
 };
 
 // From the start of the stress collection to its end: the thread looks for

@@ -1,12 +1,10 @@
 // The stress collection pass. See stress_collection.h.
 #include "readers/stress_collection.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <span>
 
-#include "control/decimal_number.h"
 #include "control/line_window.h"
 #include "control/report_markers.h"
 #include "control/run_state.h"
@@ -15,6 +13,7 @@
 #include "readers/block_header.h"
 #include "readers/column_heading.h"
 #include "readers/element_pair.h"
+#include "readers/pairs_ahead.h"
 #include "readers/subcase.h"
 
 namespace quarvel {
@@ -57,25 +56,13 @@ bool collectBufferedPairs(BlockTitles& titles, std::int32_t lastListed) {
   bool taken = false;
   while (nextBufferedPair(titles, pair)) {
     taken = true;
-    if (const PairAhead* ahead = pair.ahead) {  // found, tested and converted on the read-ahead's thread
-      if (ahead->row == RunTables::kNoRow) continue;
-      if (titles.realImaginary) realImaginaryForm = true;
-      storeStress(ahead->row, ahead->identifier, titles.realImaginary ? ahead->magnitude : ahead->real, lastListed);
-      continue;
-    }
-    const SolverPairLine& layout = pair.layout;
-    const std::string_view identifierText(reinterpret_cast<const char*>(pair.firstLine) + layout.identifierStart,
-                                          layout.fieldsStart - layout.identifierStart);
-    const std::int32_t identifier = integerValue(identifierText);  // as pairIdentifier() reads T1
-    const std::int64_t row = stressRowOf(identifier);
-    if (row < 0) continue;
-    double stress = fixedShapeValue(pairFieldSignPlace(pair.firstLine, layout, stressToken), layout.mantissaDigits);
-    if (titles.realImaginary) {
-      const char* const imaginary = pairFieldSignPlace(pair.secondLine, layout, stressToken);
-      stress = pairMagnitude(stress, fixedShapeValue(imaginary, layout.mantissaDigits));
-      realImaginaryForm = true;
-    }
-    storeStress(row, identifier, stress, lastListed);
+    PairStress converted;
+    const PairStress& stress = pair.ahead != nullptr ? pair.ahead->stress : converted;  // the thread's, or here
+    if (pair.ahead == nullptr)
+      takePairStress(pair.firstLine, pair.secondLine, pair.layout, stressToken, titles.realImaginary, converted);
+    if (stress.row == RunTables::kNoRow) continue;  // not listed: nothing stored, the column stays
+    if (titles.realImaginary) realImaginaryForm = true;
+    storeStress(stress.row, stress.identifier, titles.realImaginary ? stress.magnitude : stress.real, lastListed);
   }
   if (taken) rereadBufferedPair(pair, kCollectingRules, titles);
   return taken;
