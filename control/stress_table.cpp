@@ -23,27 +23,31 @@ void StressTable::Values::reserve(std::size_t count) {
   while (capacity() < count) chunks_.push_back(std::make_unique_for_overwrite<double[]>(chunkSize(chunks_.size())));
 }
 
-void StressTable::Values::push_back(double value) {
+void StressTable::Values::openRoom() {
   if (size_ == capacity()) chunks_.push_back(std::make_unique_for_overwrite<double[]>(chunkSize(chunks_.size())));
-  (*this)[size_++] = value;
+  const std::size_t chunkEnd =  // one past the last slot of the chunk that holds slot size_
+      size_ < kSmallTotal ? (std::size_t{16} << (std::bit_width((size_ >> 3) + 1) - 1)) - 8
+                          : size_ + kChunk - (size_ - kSmallTotal) % kChunk;
+  tail_ = &slot(size_);
+  room_ = chunkEnd - size_;
 }
 
 void StressTable::DenseRow::store(std::size_t column, double value) {
   if (!runs.empty()) {
-    const Run& last = runs.back();
-    const std::size_t end = last.firstColumn + runLength(runs.size() - 1);  // one past its last column
-    assert(column + 1 >= end && "the collection never goes back to an earlier column");
-    if (column + 1 == end) {  // the current column again: overwrite
-      values[values.size() - 1] = value;
+    assert(column + 1 >= endColumn && "the collection never goes back to an earlier column");
+    if (column == endColumn) {  // the next column: extend the last run
+      values.push_back(value);
+      ++endColumn;
       return;
     }
-    if (column == end) {  // the next column: extend the last run
-      values.push_back(value);
+    if (column + 1 == endColumn) {  // the current column again: overwrite
+      values.back() = value;
       return;
     }
   }
   runs.push_back(Run{column, values.size()});  // past a gap: a new run
   values.push_back(value);
+  endColumn = column + 1;
 }
 
 const double* StressTable::DenseRow::find(std::size_t column) const {

@@ -60,9 +60,16 @@ class StressTable {
     double& operator[](std::size_t i) { return slot(i); }
     const double& operator[](std::size_t i) const { return const_cast<Values*>(this)->slot(i); }
     void reserve(std::size_t count);
-    void push_back(double value);
+    void push_back(double value) {
+      if (room_ == 0) openRoom();
+      *tail_++ = value;
+      --room_;
+      ++size_;
+    }
+    double& back() { return tail_[-1]; }  // the last value pushed: there is one
 
    private:
+    void openRoom();  // points tail_ at slot size_, in a chunk made if need be
     static constexpr std::size_t kSmallTotal = 1016;
     static std::size_t chunkSize(std::size_t chunk) { return chunk < kSmallChunks ? std::size_t{8} << chunk : kChunk; }
     double& slot(std::size_t i) {
@@ -79,10 +86,13 @@ class StressTable {
     }
     std::vector<std::unique_ptr<double[]>> chunks_;
     std::size_t size_ = 0;
+    double* tail_ = nullptr;  // slot size_, with room_ slots of its chunk from there on
+    std::size_t room_ = 0;
   };
   struct DenseRow {
     std::vector<Run> runs;  // by column
     Values values;
+    std::size_t endColumn = 0;  // one past the last run's last column
     std::size_t runLength(std::size_t r) const {
       return (r + 1 < runs.size() ? runs[r + 1].firstValue : values.size()) - runs[r].firstValue;
     }
