@@ -4,6 +4,7 @@
 #include "output/number_field.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -57,45 +58,45 @@ struct PowersOfTen {
 };
 const PowersOfTen powersOfTen;
 
-// The five digits and the exponent straight from a scaled double, for the
-// common value that lies clearly away from a rounding boundary. The scaling
-// (one or two roundings) is off by a few units in the 16th digit at most, and the rounding to 17
-// digits moves the value by less than that, so the margin of a millionth of
-// a unit in the fifth digit decides every case it accepts exactly as the
-// two-step rounding does. Returns false for the rest.
-bool fiveDigitsNearby(double magnitude, std::uint64_t& digits, int& exponent) {
-  if (!(magnitude >= 1e-290 && magnitude <= 1e290)) return false;  // keep the scale in the table
-  const double* powers = powersOfTen.of;
-  std::uint64_t bits;
-  std::memcpy(&bits, &magnitude, sizeof bits);
-  const int binary = static_cast<int>(bits >> 52) - 1023;  // a normal number here
-  const int decimal = (binary * 78913) >> 18;  // floor(binary * log10(2)): the exponent or one less
-  // Scaled to 10^4 up to 10^6: the estimate is one short for about half the
-  // values, at random. Both roundings, of the value and of its tenth, are
-  // made side by side and the right one is chosen after, as a branch on the
-  // estimate would mostly be guessed wrong and a choice made before the
-  // rounding would hold it up. Each rounding adds a half, which is exact
-  // below 2^20, so its whole part is the nearest integer but at a tie, and
-  // what is left of it is the distance from the tie.
-  const double scaled = magnitude * powers[kPowerRange + 4 - decimal];
-  if (scaled < 9999.5) return false;
-  const bool over = scaled >= 100000.0;
-  const double halfUp = scaled + 0.5, tenthHalfUp = scaled * 0.1 + 0.5;
-  const auto whole = static_cast<std::uint64_t>(halfUp), tenthWhole = static_cast<std::uint64_t>(tenthHalfUp);
-  const bool nearTie = std::fabs(halfUp - static_cast<double>(whole) - 0.5) > 0.5 - 1e-6;
-  const bool tenthNearTie = std::fabs(tenthHalfUp - static_cast<double>(tenthWhole) - 0.5) > 0.5 - 1e-6;
-  if ((over & tenthNearTie) | (!over & nearTie)) return false;  // too close to call
-  digits = over ? tenthWhole : whole;
-  exponent = decimal + (over ? 1 : 0);
-  return true;
-}
-
-// "00" to "99".
+// "00" to "99", as the two bytes of a little-endian word.
 constexpr auto kDigitPairs = [] {
-  std::array<std::array<char, 2>, 100> pairs{};
-  for (std::size_t i = 0; i < 100; ++i) pairs[i] = {static_cast<char>('0' + i / 10), static_cast<char>('0' + i % 10)};
+  std::array<std::uint16_t, 100> pairs{};
+  for (unsigned i = 0; i < 100; ++i) pairs[i] = static_cast<std::uint16_t>(('0' + i / 10) | ('0' + i % 10) << 8);
   return pairs;
 }();
+
+// The four bytes after the "e": "+003", "-012", for every decimal exponent
+// of a double and the carry past the largest.
+constexpr int kMostExponent = 330;
+constexpr auto kExponentTexts = [] {
+  std::array<std::uint32_t, 2 * kMostExponent + 1> texts{};
+  for (int exponent = -kMostExponent; exponent <= kMostExponent; ++exponent) {
+    const auto power = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
+    texts[static_cast<std::size_t>(exponent + kMostExponent)] =
+        static_cast<std::uint32_t>(exponent < 0 ? '-' : '+') | ('0' + power / 100) << 8 | ('0' + power / 10 % 10) << 16 |
+        static_cast<std::uint32_t>('0' + power % 10) << 24;
+  }
+  return texts;
+}();
+
+// Writes the field of a value rounded to `digits` x 10^(exponent - 4),
+// digits in [10^4, 10^5]: d.dddd, then the exponent, in two stores.
+void writeDigits(bool negative, std::uint64_t digits, int exponent, char* field) {
+  if (digits == 100'000) {  // 9.99995 and the like carry into a new digit
+    digits = 10'000;
+    ++exponent;
+  }
+  const auto kept = static_cast<unsigned>(digits);
+  const unsigned first = kept / 10000, rest = kept % 10000;
+  const std::uint64_t sign = negative ? '-' : ' ';
+  const std::uint64_t head = sign | std::uint64_t{'0' + first} << 8 |
+                             std::uint64_t{'.'} << 16 | std::uint64_t{kDigitPairs[rest / 100]} << 24 |
+                             std::uint64_t{kDigitPairs[rest % 100]} << 40 | std::uint64_t{'e'} << 56;
+  const std::uint32_t tail = kExponentTexts[static_cast<std::size_t>(exponent + kMostExponent)];
+  static_assert(std::endian::native == std::endian::little, "the words are laid out low byte first");
+  std::memcpy(field, &head, sizeof head);
+  std::memcpy(field + sizeof head, &tail, sizeof tail);
+}
 
 void writeRightAligned(const char* text, std::size_t length, char* field) {
   std::memset(field, ' ', kNumberFieldWidth - length);
@@ -105,12 +106,47 @@ void writeRightAligned(const char* text, std::size_t length, char* field) {
 }  // namespace
 
 void formatNumberField(double value, char* field) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const bool negative = (bits >> 63) != 0;
+  const std::uint64_t magnitudeBits = bits & ~(std::uint64_t{1} << 63);
+
+  // The common value, of a magnitude the power table scales, lying clearly
+  // away from a rounding boundary: its five digits and exponent straight
+  // from the scaled double. The scaling (one or two roundings) is off by a
+  // few units in the 16th digit at most, and the rounding to 17 digits
+  // moves the value by less than that, so the margin of a millionth of a
+  // unit in the fifth digit decides every case it accepts exactly as the
+  // two-step rounding does.
+  constexpr std::uint64_t kLeast = std::bit_cast<std::uint64_t>(1e-290), kMost = std::bit_cast<std::uint64_t>(1e290);
+  if (magnitudeBits - kLeast <= kMost - kLeast) {  // one test for both ends: below kLeast wraps round
+    const double magnitude = std::bit_cast<double>(magnitudeBits);
+    const int binary = static_cast<int>(magnitudeBits >> 52) - 1023;  // a normal number here
+    const int decimal = (binary * 78913) >> 18;  // floor(binary * log10(2)): the exponent or one less
+    // Scaled to 10^4 up to 10^6; the estimate is one short for about half
+    // the values, at random, and then the tenth is taken, chosen without a
+    // branch that would mostly be guessed wrong.
+    const double scaled = magnitude * powersOfTen.of[kPowerRange + 4 - decimal];
+    const bool over = scaled >= 100000.0;
+    const double kept = over ? scaled * 0.1 : scaled;
+    // kept + 2^52 holds kept's nearest integer in its low mantissa bits
+    // (kept is below 2^20), and what is left of kept is its distance from
+    // that integer: near a half it is too close to call.
+    constexpr double kRounder = 0x1p52;
+    const double rounded = kept + kRounder;
+    const double distance = kept - (rounded - kRounder);
+    if ((std::fabs(distance) < 0.5 - 1e-6) & (scaled >= 9999.5)) {
+      const std::uint64_t whole = std::bit_cast<std::uint64_t>(rounded) - std::bit_cast<std::uint64_t>(kRounder);
+      writeDigits(negative, whole, decimal + (over ? 1 : 0), field);
+      return;
+    }
+  }
+
   if (std::isnan(value)) {  // the sign bit of a NaN is not shown
     writeRightAligned("nan", 3, field);
     return;
   }
   if (std::isinf(value)) {
-    if (value < 0) {
+    if (negative) {
       writeRightAligned("-inf", 4, field);
     } else {
       writeRightAligned("inf", 3, field);
@@ -121,32 +157,8 @@ void formatNumberField(double value, char* field) {
     writeRightAligned("0.0000e+000", 11, field);
     return;
   }
-
-  std::uint64_t digits = 0;
-  int exponent = 0;
-  if (!fiveDigitsNearby(std::fabs(value), digits, exponent)) {
-    const Digits17 rounded = roundTo17(std::fabs(value));
-    digits = (rounded.digits + kTen12 / 2) / kTen12;  // half away: drop 12 digits
-    exponent = rounded.exponent;
-  }
-  if (digits == 100'000) {  // 9.99995 and the like carry into a new digit
-    digits = 10'000;
-    ++exponent;
-  }
-
-  // d.dddd and the exponent's digits, two at a time from a table.
-  const auto kept = static_cast<unsigned>(digits);
-  const unsigned first = kept / 10000, rest = kept % 10000;
-  const auto power = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);  // at most 324
-  field[0] = value < 0 ? '-' : ' ';
-  field[1] = static_cast<char>('0' + first);
-  field[2] = '.';
-  std::memcpy(field + 3, kDigitPairs[rest / 100].data(), 2);
-  std::memcpy(field + 5, kDigitPairs[rest % 100].data(), 2);
-  field[7] = 'e';
-  field[8] = exponent < 0 ? '-' : '+';
-  field[9] = static_cast<char>('0' + power / 100);
-  std::memcpy(field + 10, kDigitPairs[power % 100].data(), 2);
+  const Digits17 rounded = roundTo17(std::fabs(value));
+  writeDigits(negative, (rounded.digits + kTen12 / 2) / kTen12, rounded.exponent, field);  // half away: drop 12 digits
 }
 
 }  // namespace quarvel
