@@ -213,6 +213,12 @@ void injectReadFaultForTests(ReadFault fault, std::int64_t offset) {
   injectedFaultMet = false;
 }
 
+std::span<unsigned char> spareChunkArea(int area) {
+  if (reportStream.file != nullptr) return {};
+  assert(!readAheadPending() && (area == 0 || area == 1));
+  return {chunkPlace(area), kReportBufferSize};
+}
+
 void closeReport() {
   settleReadAhead();
   if (reportStream.file != nullptr) std::fclose(reportStream.file);

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string_view>
 
 #include "control/read_ahead.h"
@@ -131,6 +132,13 @@ inline std::uint64_t bufferPlace() { return reportStream.bufferMoves; }
 // and -1 otherwise; it stays true while bufferPlace() stays the same.
 void setChunkLook(ChunkLook look);
 int lookedChunkSlot();
+
+// The place of each of the stream's two chunks (`area` 0 or 1) as memory
+// for a pass that comes after the report is closed: kReportBufferSize
+// bytes that reading the report has already brought into the process, so
+// the pass takes no more of its own. Empty while a report is open; a
+// report opened later reads into them again.
+std::span<unsigned char> spareChunkArea(int area);
 
 // For a search that reads lines until one holds `marker`: passes over the
 // whole lines ahead that cannot hold it, without reading them one by one,

@@ -522,6 +522,7 @@ int runAnalysis(std::span<const char* const> arguments) {
       runFailed = true;
     } else {
       warnAboutZeroAccelerations();
+      closeReport();  // the files are written from the tables, in the stream's memory
       writeResults(reportName, outputFolder);
     }
   }

@@ -7,12 +7,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "control/diagnostics.h"
+#include "control/report_stream.h"
 #include "control/run_state.h"
 #include "control/run_tables.h"
 #include "control/worker_thread.h"
@@ -43,7 +45,11 @@ void formatTransferRow(double frequency, double transfer, double stress, double 
 
 namespace {
 
-constexpr std::size_t kRowsPerWrite = 1024;  // one write per 56 KiB of rows
+// Each lane lays out its rows in a chunk place of the report stream, idle
+// once the report is closed (1 MiB, so a file of up to 18724 rows goes in
+// one write: the system takes fewer, larger writes faster), or where that
+// cannot be had in a buffer of its own, one write per 56 KiB of rows.
+constexpr std::size_t kRowsPerOwnWrite = 1024;
 
 // The errno of a call that has just failed, never 0: a failure must not
 // read as success.
@@ -60,11 +66,17 @@ std::vector<char> sharedRowTemplates() {
   return rows;
 }
 
+// Where a lane lays out its rows before it writes them.
+struct RowBuffer {
+  char* rows;
+  std::size_t rowCount;  // the most one write takes
+};
+
 // Writes the rows of list position p, reading its stresses into
-// `stresses` and laying them out in `buffer` (kRowsPerWrite rows); returns
-// 0, or the errno of a write that failed.
+// `stresses` and laying them out in `buffer`; returns 0, or the errno of a
+// write that failed.
 int writeRows(std::FILE* file, std::size_t position, const std::vector<char>& templates,
-              std::vector<double>& stresses, char* buffer, double gravitySquared) {
+              std::vector<double>& stresses, RowBuffer buffer, double gravitySquared) {
   const RunTables& t = runTables;
   const std::size_t rows = static_cast<std::size_t>(t.frequencyCount());
   t.stressTable.readRow(t.elementRow[position], stresses);
@@ -73,12 +85,12 @@ int writeRows(std::FILE* file, std::size_t position, const std::vector<char>& te
   std::size_t filled = 0;
   for (std::size_t i = 0; i < rows; ++i) {
     const double stress = stresses[i];
-    char* out = buffer + filled * kTransferRowSize;
+    char* out = buffer.rows + filled * kTransferRowSize;
     std::memcpy(out, &templates[i * kTransferRowSize], kTransferRowSize);
     formatNumberField(transferValue(stress, t.referenceAccelerationTable[i], gravitySquared), out + kTransferField);
     formatNumberField(stress, out + kStressField);
-    if (++filled == kRowsPerWrite || i + 1 == rows) {
-      if (std::fwrite(buffer, kTransferRowSize, filled, file) != filled) return failureErrno();
+    if (++filled == buffer.rowCount || i + 1 == rows) {
+      if (std::fwrite(buffer.rows, kTransferRowSize, filled, file) != filled) return failureErrno();
       filled = 0;
     }
   }
@@ -148,10 +160,17 @@ struct WriteWork {
   std::vector<PositionOutcome>* outcomes;
 };
 
-void writeLane(WriteWork& work) {
+void writeLane(WriteWork& work, int lane) {
   const RunTables& t = runTables;
   std::vector<double> stresses(static_cast<std::size_t>(t.frequencyCount()));  // one row at a time
-  std::vector<char> buffer(kRowsPerWrite * kTransferRowSize);
+  std::vector<char> ownRows;
+  RowBuffer buffer{nullptr, kRowsPerOwnWrite};
+  if (const std::span<unsigned char> spare = spareChunkArea(lane); spare.size() >= kRowsPerOwnWrite * kTransferRowSize) {
+    buffer = {reinterpret_cast<char*>(spare.data()), spare.size() / kTransferRowSize};
+  } else {
+    ownRows.resize(kRowsPerOwnWrite * kTransferRowSize);
+    buffer.rows = ownRows.data();
+  }
   for (std::size_t r; (r = work.rowsTaken.fetch_add(1)) < work.byRow.rows();) {
     for (std::size_t k = work.byRow.rowStart[r]; k < work.byRow.rowStart[r + 1]; ++k) {
       const std::size_t p = work.byRow.positions[k];
@@ -162,7 +181,7 @@ void writeLane(WriteWork& work) {
         outcome.createError = failureErrno();
         continue;
       }
-      int error = writeRows(file, p, *work.templates, stresses, buffer.data(), work.gravitySquared);
+      int error = writeRows(file, p, *work.templates, stresses, buffer, work.gravitySquared);
       if (std::fflush(file) != 0 && error == 0) error = failureErrno();
       if (std::fclose(file) != 0 && error == 0) error = failureErrno();  // a full disk may only show here
       outcome.writeError = error;
@@ -170,7 +189,7 @@ void writeLane(WriteWork& work) {
   }
 }
 
-void writeLaneJob(void* work) { writeLane(*static_cast<WriteWork*>(work)); }
+void secondLaneJob(void* work) { writeLane(*static_cast<WriteWork*>(work), 1); }
 
 WorkerThread& writeThread() {
   static WorkerThread thread;
@@ -183,8 +202,8 @@ void writeAllLanes(const std::filesystem::path& folder, const std::vector<char>&
                    std::vector<PositionOutcome>& outcomes) {
   static_assert(kMostWriteLanes == 2, "one lane here, one on the worker thread");
   WriteWork work{&folder, &templates, gravitySquared, positionsByRow(), {}, &outcomes};
-  const bool second = writeLaneCount(outcomes.size()) == 2 && writeThread().start(writeLaneJob, &work);
-  writeLane(work);
+  const bool second = writeLaneCount(outcomes.size()) == 2 && writeThread().start(secondLaneJob, &work);
+  writeLane(work, 0);
   if (second) writeThread().wait();
 }
 

@@ -167,16 +167,19 @@ TEST(TransferFiles, ReadOnlyFolderGivesTheSystemsReason) {
 }
 
 TEST(TransferFiles, ManyRowsGoOutWhole) {
-  // More rows than one write holds: the file must still be exact.
+  // More rows than one write holds (18724 rows fill the 1 MiB a lane lays
+  // them out in): the rows on both sides of a write's end must be exact.
   std::string report;
-  const int frequencies = 2500;
+  const int frequencies = 19000;
   for (int i = 1; i <= frequencies; ++i) report += accelerationBlock(solverReal(i), {{1, 0.0, 0.0, 1.0}});
   for (int i = 1; i <= frequencies; ++i) report += stressBlock(solverReal(i), {{3, 2.0 * i}});
   RunOutcome run = runOnReport(report, "report.rpt 3 1\n");
   const std::string& file = run.written["3_stressHH.dat"];
   ASSERT_EQ(file.size(), 56u * frequencies);
   expectWellFormedRows(file);
-  EXPECT_EQ(file.substr(56 * 2499, 56), "  2.5000e+003  3.7249e+012  5.0000e+003  1.0000e+000  \r\n");
+  EXPECT_EQ(file.substr(56 * 18723, 56), "  1.8724e+004  2.0894e+014  3.7448e+004  1.0000e+000  \r\n");
+  EXPECT_EQ(file.substr(56 * 18724, 56), "  1.8725e+004  2.0897e+014  3.7450e+004  1.0000e+000  \r\n");
+  EXPECT_EQ(file.substr(56 * 18999, 56), "  1.9000e+004  2.1515e+014  3.8000e+004  1.0000e+000  \r\n");
 }
 
 }  // namespace
