@@ -66,31 +66,26 @@ std::vector<char> sharedRowTemplates() {
   return rows;
 }
 
-// Where a lane lays out its rows before it writes them.
-struct RowBuffer {
-  char* rows;
-  std::size_t rowCount;  // the most one write takes
-};
-
 // Writes the rows of list position p, reading its stresses into
-// `stresses` and laying them out in `buffer`; returns 0, or the errno of a
-// write that failed.
+// `stresses` and laying them out in `rowSpace`, as many rows a write as it
+// holds; returns 0, or the errno of a write that failed.
 int writeRows(std::FILE* file, std::size_t position, const std::vector<char>& templates,
-              std::vector<double>& stresses, RowBuffer buffer, double gravitySquared) {
+              std::vector<double>& stresses, std::span<char> rowSpace, double gravitySquared) {
   const RunTables& t = runTables;
   const std::size_t rows = static_cast<std::size_t>(t.frequencyCount());
+  const std::size_t rowsPerWrite = rowSpace.size() / kTransferRowSize;
   t.stressTable.readRow(t.elementRow[position], stresses);
   constexpr std::size_t kTransferField = 1 + kNumberFieldWidth + 1;  // offsets in a row
   constexpr std::size_t kStressField = kTransferField + kNumberFieldWidth + 1;
   std::size_t filled = 0;
   for (std::size_t i = 0; i < rows; ++i) {
     const double stress = stresses[i];
-    char* out = buffer.rows + filled * kTransferRowSize;
+    char* out = rowSpace.data() + filled * kTransferRowSize;
     std::memcpy(out, &templates[i * kTransferRowSize], kTransferRowSize);
     formatNumberField(transferValue(stress, t.referenceAccelerationTable[i], gravitySquared), out + kTransferField);
     formatNumberField(stress, out + kStressField);
-    if (++filled == buffer.rowCount || i + 1 == rows) {
-      if (std::fwrite(buffer.rows, kTransferRowSize, filled, file) != filled) return failureErrno();
+    if (++filled == rowsPerWrite || i + 1 == rows) {
+      if (std::fwrite(rowSpace.data(), kTransferRowSize, filled, file) != filled) return failureErrno();
       filled = 0;
     }
   }
@@ -163,14 +158,10 @@ struct WriteWork {
 void writeLane(WriteWork& work, int lane) {
   const RunTables& t = runTables;
   std::vector<double> stresses(static_cast<std::size_t>(t.frequencyCount()));  // one row at a time
-  std::vector<char> ownRows;
-  RowBuffer buffer{nullptr, kRowsPerOwnWrite};
-  if (const std::span<unsigned char> spare = spareChunkArea(lane); spare.size() >= kRowsPerOwnWrite * kTransferRowSize) {
-    buffer = {reinterpret_cast<char*>(spare.data()), spare.size() / kTransferRowSize};
-  } else {
-    ownRows.resize(kRowsPerOwnWrite * kTransferRowSize);
-    buffer.rows = ownRows.data();
-  }
+  const std::span<unsigned char> spare = spareChunkArea(lane);
+  std::vector<char> ownRows(spare.empty() ? kRowsPerOwnWrite * kTransferRowSize : 0);
+  const std::span<char> rowSpace =
+      spare.empty() ? std::span<char>(ownRows) : std::span<char>(reinterpret_cast<char*>(spare.data()), spare.size());
   for (std::size_t r; (r = work.rowsTaken.fetch_add(1)) < work.byRow.rows();) {
     for (std::size_t k = work.byRow.rowStart[r]; k < work.byRow.rowStart[r + 1]; ++k) {
       const std::size_t p = work.byRow.positions[k];
@@ -181,7 +172,7 @@ void writeLane(WriteWork& work, int lane) {
         outcome.createError = failureErrno();
         continue;
       }
-      int error = writeRows(file, p, *work.templates, stresses, buffer, work.gravitySquared);
+      int error = writeRows(file, p, *work.templates, stresses, rowSpace, work.gravitySquared);
       if (std::fflush(file) != 0 && error == 0) error = failureErrno();
       if (std::fclose(file) != 0 && error == 0) error = failureErrno();  // a full disk may only show here
       outcome.writeError = error;
