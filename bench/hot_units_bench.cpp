@@ -18,7 +18,10 @@
 #include "control/report_stream.h"
 #include "control/token_slots.h"
 #include "output/number_field.h"
+#include "control/run_state.h"
+#include "control/run_tables.h"
 #include "readers/block_header.h"
+#include "readers/element_pair.h"
 #include "readers/node_record.h"
 
 namespace {
@@ -126,6 +129,63 @@ void BM_SolverPairLine(benchmark::State& state, const char* pairLine) {
 }
 BENCHMARK_CAPTURE(BM_SolverPairLine, solver, kPairLine);
 BENCHMARK_CAPTURE(BM_SolverPairLine, narrow, kNarrowPairLine);
+
+// The stress collection's quick path for a block of element pairs in the
+// buffer: each pair's two lines tested in their fields' shape, then its
+// identifier, stress row and stress (with its magnitude) converted, as the
+// read-ahead's thread and the collection do for every pair of a report.
+// 300 listed elements in turn, values of many magnitudes and both signs.
+void BM_BufferedPairs(benchmark::State& state, FixedFieldShape shape) {
+  constexpr int kElements = 300;
+  runTables = RunTables{};
+  for (int e = 0; e < kElements; ++e) appendElement(101 + e);
+  indexElementList();
+  stressToken = 2;
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+  std::uniform_int_distribution<int> power(-6, 3);
+  std::string text;
+  char field[32];
+  auto fields = [&] {
+    for (int f = 0; f < 8; ++f) {
+      const double value = (random() & 1 ? -1.0 : 1.0) * mantissa(random) * std::pow(10.0, power(random));
+      std::snprintf(field, sizeof field, "%*.*E", static_cast<int>(shape.width), static_cast<int>(shape.mantissaDigits),
+                    value);
+      text += field;
+    }
+    text += '\n';
+  };
+  for (int e = 0; e < kElements; ++e) {
+    std::snprintf(field, sizeof field, "%10d", 101 + e);
+    text += field;
+    fields();
+    text += std::string(10, ' ');
+    fields();
+  }
+  constexpr std::size_t kReach = 2 * kLineLimit + 32;  // the tests read up to kLineLimit bytes and 16 more past a line
+  text += std::string(kReach, ' ');
+  const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char* const end = begin + text.size() - kReach;
+  std::size_t pairs = 0;
+  for (auto _ : state) {
+    for (const unsigned char* line = begin; line < end; ++pairs) {
+      SolverPairLine layout;
+      const std::size_t first = solverPairLineLength(line, shape, layout);
+      const std::size_t second = first == 0 ? 0 : solverSecondLineLength(line + first, layout);
+      if (second == 0) {
+        state.SkipWithError("a pair was not recognised");
+        return;
+      }
+      PairStress stress;
+      takePairStress(line, line + first, layout, stressToken, true, stress);
+      benchmark::DoNotOptimize(stress);
+      line += first + second;
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(pairs));
+}
+BENCHMARK_CAPTURE(BM_BufferedPairs, solver, kSolverField);
+BENCHMARK_CAPTURE(BM_BufferedPairs, narrow, FixedFieldShape{14, 4});
 
 void BM_RecordRead(benchmark::State& state, const char* record) {
   ScratchReport report(record, 100000);
