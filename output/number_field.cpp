@@ -12,6 +12,14 @@
 #include <cstdlib>
 #include <cstring>
 
+// The x86-64 processors that have them lay out four fields at a time, with
+// the AVX2 instructions, chosen when the program runs: the build targets
+// processors without them.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QUARVEL_WIDE_NUMBER_FIELDS 1
+#include <immintrin.h>
+#endif
+
 namespace quarvel {
 
 namespace {
@@ -98,6 +106,16 @@ void writeDigits(bool negative, std::uint64_t digits, int exponent, char* field)
   std::memcpy(field + sizeof head, &tail, sizeof tail);
 }
 
+// The fast path's bounds: magnitudes the power table scales, their
+// decimal exponent from the binary one, kept + kRounder rounding kept to an
+// integer, and the margin from a half within which the two-step rounding
+// is left to decide.
+constexpr std::uint64_t kLeastFast = std::bit_cast<std::uint64_t>(1e-290);
+constexpr std::uint64_t kMostFast = std::bit_cast<std::uint64_t>(1e290);
+constexpr int kLog10Of2Times2To18 = 78913;  // floor(binary * log10(2)) = (binary * this) >> 18
+constexpr double kRounder = 0x1p52;
+constexpr double kRoundingMargin = 0.5 - 1e-6;
+
 void writeRightAligned(const char* text, std::size_t length, char* field) {
   std::memset(field, ' ', kNumberFieldWidth - length);
   std::memcpy(field + (kNumberFieldWidth - length), text, length);
@@ -117,11 +135,10 @@ void formatNumberField(double value, char* field) {
   // moves the value by less than that, so the margin of a millionth of a
   // unit in the fifth digit decides every case it accepts exactly as the
   // two-step rounding does.
-  constexpr std::uint64_t kLeast = std::bit_cast<std::uint64_t>(1e-290), kMost = std::bit_cast<std::uint64_t>(1e290);
-  if (magnitudeBits - kLeast <= kMost - kLeast) {  // one test for both ends: below kLeast wraps round
+  if (magnitudeBits - kLeastFast <= kMostFast - kLeastFast) {  // one test for both ends: below kLeastFast wraps round
     const double magnitude = std::bit_cast<double>(magnitudeBits);
     const int binary = static_cast<int>(magnitudeBits >> 52) - 1023;  // a normal number here
-    const int decimal = (binary * 78913) >> 18;  // floor(binary * log10(2)): the exponent or one less
+    const int decimal = (binary * kLog10Of2Times2To18) >> 18;  // floor(binary * log10(2)): the exponent or one less
     // Scaled to 10^4 up to 10^6; the estimate is one short for about half
     // the values, at random, and then the tenth is taken, chosen without a
     // branch that would mostly be guessed wrong.
@@ -131,10 +148,9 @@ void formatNumberField(double value, char* field) {
     // kept + 2^52 holds kept's nearest integer in its low mantissa bits
     // (kept is below 2^20), and what is left of kept is its distance from
     // that integer: near a half it is too close to call.
-    constexpr double kRounder = 0x1p52;
     const double rounded = kept + kRounder;
     const double distance = kept - (rounded - kRounder);
-    if ((std::fabs(distance) < 0.5 - 1e-6) & (scaled >= 9999.5)) {
+    if ((std::fabs(distance) < kRoundingMargin) & (scaled >= 9999.5)) {
       const std::uint64_t whole = std::bit_cast<std::uint64_t>(rounded) - std::bit_cast<std::uint64_t>(kRounder);
       writeDigits(negative, whole, decimal + (over ? 1 : 0), field);
       return;
@@ -159,6 +175,133 @@ void formatNumberField(double value, char* field) {
   }
   const Digits17 rounded = roundTo17(std::fabs(value));
   writeDigits(negative, (rounded.digits + kTen12 / 2) / kTen12, rounded.exponent, field);  // half away: drop 12 digits
+}
+
+namespace {
+
+#if defined(QUARVEL_WIDE_NUMBER_FIELDS)
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i lanes64(std::uint64_t value) {
+  return _mm256_set1_epi64x(static_cast<long long>(value));
+}
+
+// Quotients by multiplication, exact for the ranges they are used on
+// (n * multiplier below 2^64, n below 2^32).
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i quotient(__m256i n, std::uint64_t multiplier, int shift) {
+  return _mm256_srli_epi64(_mm256_mul_epu32(n, lanes64(multiplier)), shift);
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i remainder(__m256i n, __m256i q, std::uint64_t divisor) {
+  return _mm256_sub_epi64(n, _mm256_mul_epu32(q, lanes64(divisor)));
+}
+
+// The fast path of formatNumberField() for four values at once, in the
+// same operations on the same doubles, so the same text; a value it does
+// not take (outside the power table's range, near a rounding half, zero,
+// not finite) goes to formatNumberField() alone.
+[[gnu::target("avx2")]] void formatFourFields(const double* values, char* field, std::size_t stride) {
+  const __m256i bits = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values));
+  const __m256i magnitudeBits = _mm256_andnot_si256(lanes64(std::uint64_t{1} << 63), bits);
+  const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi64(lanes64(kLeastFast), magnitudeBits),  // signed: both
+                                          _mm256_cmpgt_epi64(magnitudeBits, lanes64(kMostFast)));  // below 2^63
+  // floor((biased - 1023) * log10(2)), taken as ((biased * 78913 + 12353) >> 18) - 308 so that
+  // the shifted number is never negative (308 * 2^18 - 1023 * 78913 = 12353).
+  static_assert(308 * (1 << 18) - 1023 * kLog10Of2Times2To18 == 12353);
+  const __m256i biased = _mm256_srli_epi64(magnitudeBits, 52);
+  const __m256i decimal =
+      _mm256_sub_epi64(_mm256_srli_epi64(_mm256_add_epi64(_mm256_mul_epu32(biased, lanes64(kLog10Of2Times2To18)),
+                                                          lanes64(12353)),
+                                         18),
+                       lanes64(308));
+  // Scaled to 10^4 up to 10^6 (a lane outside the range reads the table's first power, and is not taken).
+  const __m256i powerIndex = _mm256_andnot_si256(outside, _mm256_sub_epi64(lanes64(kPowerRange + 4), decimal));
+  const __m256d scaled =
+      _mm256_mul_pd(_mm256_castsi256_pd(magnitudeBits), _mm256_i64gather_pd(powersOfTen.of, powerIndex, 8));
+  const __m256d over = _mm256_cmp_pd(scaled, _mm256_set1_pd(100000.0), _CMP_GE_OQ);
+  const __m256d kept = _mm256_blendv_pd(scaled, _mm256_mul_pd(scaled, _mm256_set1_pd(0.1)), over);
+  const __m256d rounded = _mm256_add_pd(kept, _mm256_set1_pd(kRounder));
+  const __m256d distance = _mm256_sub_pd(kept, _mm256_sub_pd(rounded, _mm256_set1_pd(kRounder)));
+  const __m256d clear = _mm256_and_pd(
+      _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), distance), _mm256_set1_pd(kRoundingMargin), _CMP_LT_OQ),
+      _mm256_cmp_pd(scaled, _mm256_set1_pd(9999.5), _CMP_GE_OQ));
+  const __m256i taken = _mm256_andnot_si256(outside, _mm256_castpd_si256(clear));
+  const auto takenLanes = static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(taken)));
+  if (takenLanes != 0) {
+    // writeDigits(), lane by lane: the five digits, a carry into a sixth
+    // moving the exponent, then the head word and the exponent's text.
+    __m256i digits = _mm256_sub_epi64(_mm256_castpd_si256(rounded), _mm256_castpd_si256(_mm256_set1_pd(kRounder)));
+    __m256i exponent = _mm256_sub_epi64(decimal, _mm256_castpd_si256(over));  // over: all ones, -1
+    const __m256i carry = _mm256_cmpeq_epi64(digits, lanes64(100'000));
+    digits = _mm256_blendv_epi8(digits, lanes64(10'000), carry);
+    exponent = _mm256_sub_epi64(exponent, carry);
+    // The digits (below 10^5) by 10^4, the rest (below 10^4) by 100, and
+    // each pair (below 100) by 10.
+    const __m256i first = quotient(digits, 109'951'163, 40);
+    const __m256i rest = remainder(digits, first, 10'000);
+    const __m256i high = quotient(rest, 5243, 19);
+    const __m256i low = remainder(rest, high, 100);
+    const __m256i highTens = quotient(high, 103, 10), lowTens = quotient(low, 103, 10);
+    const __m256i highOnes = remainder(high, highTens, 10), lowOnes = remainder(low, lowTens, 10);
+    // " 0.0000e" with the digits added in, and the sign: '-' is ' ' + 13.
+    constexpr std::uint64_t kBlank = std::uint64_t{' '} | std::uint64_t{'0'} << 8 | std::uint64_t{'.'} << 16 |
+                                     std::uint64_t{'0'} << 24 | std::uint64_t{'0'} << 32 | std::uint64_t{'0'} << 40 |
+                                     std::uint64_t{'0'} << 48 | std::uint64_t{'e'} << 56;
+    __m256i head = _mm256_add_epi64(lanes64(kBlank), _mm256_mul_epu32(_mm256_srli_epi64(bits, 63), lanes64('-' - ' ')));
+    head = _mm256_add_epi64(head, _mm256_slli_epi64(first, 8));
+    head = _mm256_add_epi64(head, _mm256_slli_epi64(highTens, 24));
+    head = _mm256_add_epi64(head, _mm256_slli_epi64(highOnes, 32));
+    head = _mm256_add_epi64(head, _mm256_slli_epi64(lowTens, 40));
+    head = _mm256_add_epi64(head, _mm256_slli_epi64(lowOnes, 48));
+    const __m256i exponentIndex = _mm256_and_si256(taken, _mm256_add_epi64(exponent, lanes64(kMostExponent)));
+    const __m128i tail =
+        _mm256_i64gather_epi32(reinterpret_cast<const int*>(kExponentTexts.data()), exponentIndex, 4);
+    alignas(32) std::uint64_t heads[4];
+    alignas(16) std::uint32_t tails[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(heads), head);
+    _mm_store_si128(reinterpret_cast<__m128i*>(tails), tail);
+    for (std::size_t k = 0; k < 4; ++k) {
+      if ((takenLanes >> k & 1) == 0) continue;
+      std::memcpy(field + k * stride, &heads[k], sizeof heads[k]);
+      std::memcpy(field + k * stride + sizeof heads[k], &tails[k], sizeof tails[k]);
+    }
+  }
+  if (takenLanes != 0xF)
+    for (std::size_t k = 0; k < 4; ++k)
+      if ((takenLanes >> k & 1) == 0) formatNumberField(values[k], field + k * stride);
+}
+
+bool wideFieldsWanted = true;  // the tests may turn them off
+const bool wideFieldsRun = [] {
+  __builtin_cpu_init();  // may run before the library's own set-up has
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+
+#endif
+
+}  // namespace
+
+void formatNumberFields(const double* values, std::size_t count, char* firstField, std::size_t stride) {
+  std::size_t k = 0;
+#if defined(QUARVEL_WIDE_NUMBER_FIELDS)
+  if (wideFieldsRun && wideFieldsWanted)
+    for (; k + 4 <= count; k += 4) formatFourFields(values + k, firstField + k * stride, stride);
+#endif
+  for (; k < count; ++k) formatNumberField(values[k], firstField + k * stride);
+}
+
+bool wideNumberFieldsInUse() {
+#if defined(QUARVEL_WIDE_NUMBER_FIELDS)
+  return wideFieldsRun && wideFieldsWanted;
+#else
+  return false;
+#endif
+}
+
+void useWideNumberFieldsForTests(bool wide) {
+#if defined(QUARVEL_WIDE_NUMBER_FIELDS)
+  wideFieldsWanted = wide;
+#else
+  (void)wide;
+#endif
 }
 
 }  // namespace quarvel

@@ -17,4 +17,15 @@ inline constexpr std::size_t kNumberFieldWidth = 12;
 // Writes exactly kNumberFieldWidth characters at `field` (no NUL).
 void formatNumberField(double value, char* field);
 
+// The fields of `count` values, the k-th at firstField + k * stride: the
+// text formatNumberField() writes for each, and nothing between the fields.
+// Where the processor has the AVX2 instructions, four values are laid out at
+// a time.
+void formatNumberFields(const double* values, std::size_t count, char* firstField, std::size_t stride);
+
+// For the tests: whether formatNumberFields() lays out four values at a
+// time, and a way to have it write every field one by one instead (false).
+bool wideNumberFieldsInUse();
+void useWideNumberFieldsForTests(bool wide);
+
 }  // namespace quarvel

@@ -2,6 +2,7 @@
 #include "output/transfer_files.h"
 #include "output/transfer_file_name.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -68,7 +69,8 @@ std::vector<char> sharedRowTemplates() {
 
 // Writes the rows of list position p, reading its stresses into
 // `stresses` and laying them out in `rowSpace`, as many rows a write as it
-// holds; returns 0, or the errno of a write that failed.
+// holds: the rows' templates, then each field column of a block of rows in
+// one go; returns 0, or the errno of a write that failed.
 int writeRows(std::FILE* file, std::size_t position, const std::vector<char>& templates,
               std::vector<double>& stresses, std::span<char> rowSpace, double gravitySquared) {
   const RunTables& t = runTables;
@@ -77,17 +79,21 @@ int writeRows(std::FILE* file, std::size_t position, const std::vector<char>& te
   t.stressTable.readRow(t.elementRow[position], stresses);
   constexpr std::size_t kTransferField = 1 + kNumberFieldWidth + 1;  // offsets in a row
   constexpr std::size_t kStressField = kTransferField + kNumberFieldWidth + 1;
-  std::size_t filled = 0;
-  for (std::size_t i = 0; i < rows; ++i) {
-    const double stress = stresses[i];
-    char* out = rowSpace.data() + filled * kTransferRowSize;
-    std::memcpy(out, &templates[i * kTransferRowSize], kTransferRowSize);
-    formatNumberField(transferValue(stress, t.referenceAccelerationTable[i], gravitySquared), out + kTransferField);
-    formatNumberField(stress, out + kStressField);
-    if (++filled == rowsPerWrite || i + 1 == rows) {
-      if (std::fwrite(rowSpace.data(), kTransferRowSize, filled, file) != filled) return failureErrno();
-      filled = 0;
+  constexpr std::size_t kBlockRows = 256;  // transfer values at a time, on the stack
+  double transfers[kBlockRows];
+  for (std::size_t first = 0; first < rows; first += rowsPerWrite) {
+    const std::size_t count = std::min(rowsPerWrite, rows - first);
+    std::memcpy(rowSpace.data(), &templates[first * kTransferRowSize], count * kTransferRowSize);
+    for (std::size_t done = 0; done < count; done += kBlockRows) {
+      const std::size_t block = std::min(kBlockRows, count - done);
+      const std::size_t row = first + done;
+      for (std::size_t i = 0; i < block; ++i)
+        transfers[i] = transferValue(stresses[row + i], t.referenceAccelerationTable[row + i], gravitySquared);
+      char* const out = rowSpace.data() + done * kTransferRowSize;
+      formatNumberFields(transfers, block, out + kTransferField, kTransferRowSize);
+      formatNumberFields(&stresses[row], block, out + kStressField, kTransferRowSize);
     }
+    if (std::fwrite(rowSpace.data(), kTransferRowSize, count, file) != count) return failureErrno();
   }
   return 0;
 }

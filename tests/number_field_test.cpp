@@ -327,4 +327,41 @@ TEST(NumberField, AgreesWithExactModel) {
   }
 }
 
+// Fields laid out four at a time must be the fields laid out one by one,
+// whatever mix of values shares a four: values the quick path takes,
+// values near a rounding half, zeros, non-finite values and the ends of
+// the range, each in every lane; and nothing is written between fields.
+TEST(NumberFields, AsManyAtATimeAsOneByOne) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  std::vector<double> values = {0.0,     -0.0,     nan,    inf,     -inf,    9.99995, 99999.5, -9.99995e-3, 1.0,
+                                DBL_MAX, -DBL_MAX, DBL_MIN, DBL_TRUE_MIN, 1e-290, 1e290, std::nextafter(1e-290, 0.0),
+                                std::nextafter(1e290, inf), 12.345, -386.0, 1e-300, 1e300};
+  using Generator = double (*)(Sampler&);
+  const Generator generators[] = {anyBitPattern,           nearPowerOfTen,        atFiveDigitBoundary,
+                                  atSeventeenDigitBoundary, exactEighteenDigitTie, subnormal};
+  Sampler sampler(0xf0f0'2026'1213'0004ULL);
+  for (int i = 0; i < 200'000; ++i) values.push_back(generators[static_cast<std::size_t>(i) % std::size(generators)](sampler));
+  for (int shift = 1; shift < 4; ++shift)  // the special values again, in the other lanes
+    values.insert(values.end(), values.begin() + shift, values.begin() + 21 + shift);
+  while (values.size() % 4 != 3) values.push_back(1.5);  // a count that leaves three after the last four
+
+  constexpr std::size_t kStride = quarvel::kNumberFieldWidth + 2;
+  for (const bool wide : {true, false}) {
+    quarvel::useWideNumberFieldsForTests(wide);
+    std::string fields(values.size() * kStride, '#');
+    quarvel::formatNumberFields(values.data(), values.size(), fields.data(), kStride);
+    int failures = 0;
+    for (std::size_t k = 0; k < values.size() && failures < 20; ++k) {
+      const std::string actual = fields.substr(k * kStride, kStride);
+      const std::string expected = format(values[k]) + "##";
+      if (actual != expected) {
+        ++failures;
+        ADD_FAILURE() << (wide ? "four at a time, " : "one by one, ") << describe(values[k]) << ": got \"" << actual
+                      << "\", expected \"" << expected << "\"";
+      }
+    }
+  }
+  quarvel::useWideNumberFieldsForTests(true);
+}
+
 }  // namespace
