@@ -236,6 +236,26 @@ void BM_NumberField(benchmark::State& state) {
 }
 BENCHMARK(BM_NumberField);
 
+// The same values laid out as a column of rows, four at a time where the
+// processor allows, as the transfer files' writer does.
+void BM_NumberFields(benchmark::State& state) {
+  std::vector<double> values(4096);
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+  std::uniform_int_distribution<int> power(-12, 12);
+  for (double& value : values) value = (random() & 1 ? -1.0 : 1.0) * mantissa(random) * std::pow(10.0, power(random));
+  constexpr std::size_t kRow = 56;
+  std::vector<char> rows(values.size() * kRow);
+  std::size_t fields = 0;
+  for (auto _ : state) {
+    formatNumberFields(values.data(), values.size(), rows.data() + 14, kRow);
+    benchmark::DoNotOptimize(rows.data());
+    fields += values.size();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(fields));
+}
+BENCHMARK(BM_NumberFields);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -214,8 +214,11 @@ namespace {
                        lanes64(308));
   // Scaled to 10^4 up to 10^6 (a lane outside the range reads the table's first power, and is not taken).
   const __m256i powerIndex = _mm256_andnot_si256(outside, _mm256_sub_epi64(lanes64(kPowerRange + 4), decimal));
-  const __m256d scaled =
-      _mm256_mul_pd(_mm256_castsi256_pd(magnitudeBits), _mm256_i64gather_pd(powersOfTen.of, powerIndex, 8));
+  alignas(32) std::uint64_t powerAt[4];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(powerAt), powerIndex);
+  const __m256d power = _mm256_setr_pd(powersOfTen.of[powerAt[0]], powersOfTen.of[powerAt[1]],
+                                       powersOfTen.of[powerAt[2]], powersOfTen.of[powerAt[3]]);
+  const __m256d scaled = _mm256_mul_pd(_mm256_castsi256_pd(magnitudeBits), power);
   const __m256d over = _mm256_cmp_pd(scaled, _mm256_set1_pd(100000.0), _CMP_GE_OQ);
   const __m256d kept = _mm256_blendv_pd(scaled, _mm256_mul_pd(scaled, _mm256_set1_pd(0.1)), over);
   const __m256d rounded = _mm256_add_pd(kept, _mm256_set1_pd(kRounder));
@@ -251,17 +254,15 @@ namespace {
     head = _mm256_add_epi64(head, _mm256_slli_epi64(highOnes, 32));
     head = _mm256_add_epi64(head, _mm256_slli_epi64(lowTens, 40));
     head = _mm256_add_epi64(head, _mm256_slli_epi64(lowOnes, 48));
-    const __m256i exponentIndex = _mm256_and_si256(taken, _mm256_add_epi64(exponent, lanes64(kMostExponent)));
-    const __m128i tail =
-        _mm256_i64gather_epi32(reinterpret_cast<const int*>(kExponentTexts.data()), exponentIndex, 4);
     alignas(32) std::uint64_t heads[4];
-    alignas(16) std::uint32_t tails[4];
+    alignas(32) std::uint64_t exponentAt[4];
     _mm256_store_si256(reinterpret_cast<__m256i*>(heads), head);
-    _mm_store_si128(reinterpret_cast<__m128i*>(tails), tail);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(exponentAt), _mm256_add_epi64(exponent, lanes64(kMostExponent)));
     for (std::size_t k = 0; k < 4; ++k) {
       if ((takenLanes >> k & 1) == 0) continue;
+      const std::uint32_t tail = kExponentTexts[exponentAt[k]];
       std::memcpy(field + k * stride, &heads[k], sizeof heads[k]);
-      std::memcpy(field + k * stride + sizeof heads[k], &tails[k], sizeof tails[k]);
+      std::memcpy(field + k * stride + sizeof heads[k], &tail, sizeof tail);
     }
   }
   if (takenLanes != 0xF)

@@ -67,15 +67,27 @@ std::vector<char> sharedRowTemplates() {
   return rows;
 }
 
+// Where a lane lays out its rows: the stream's chunk place or a buffer of
+// its own. Every file has the same frequencies and reference accelerations,
+// so the rows of the templates that the space holds stay there from one
+// file to the next, and only the transfer values and stresses are laid out
+// again: where a file's rows fit the space, the templates are laid out once
+// for all the files of the lane.
+struct RowSpace {
+  std::span<char> rows;
+  std::size_t templateFirst = 0;  // the template rows templateFirst onwards, templateCount of them, stand in `rows`
+  std::size_t templateCount = 0;
+};
+
 // Writes the rows of list position p, reading its stresses into
-// `stresses` and laying them out in `rowSpace`, as many rows a write as it
+// `stresses` and laying them out in `space`, as many rows a write as it
 // holds: the rows' templates, then each field column of a block of rows in
 // one go; returns 0, or the errno of a write that failed.
 int writeRows(std::FILE* file, std::size_t position, const std::vector<char>& templates,
-              std::vector<double>& stresses, std::span<char> rowSpace, double gravitySquared) {
+              std::vector<double>& stresses, RowSpace& space, double gravitySquared) {
   const RunTables& t = runTables;
   const std::size_t rows = static_cast<std::size_t>(t.frequencyCount());
-  const std::size_t rowsPerWrite = rowSpace.size() / kTransferRowSize;
+  const std::size_t rowsPerWrite = space.rows.size() / kTransferRowSize;
   t.stressTable.readRow(t.elementRow[position], stresses);
   constexpr std::size_t kTransferField = 1 + kNumberFieldWidth + 1;  // offsets in a row
   constexpr std::size_t kStressField = kTransferField + kNumberFieldWidth + 1;
@@ -83,17 +95,21 @@ int writeRows(std::FILE* file, std::size_t position, const std::vector<char>& te
   double transfers[kBlockRows];
   for (std::size_t first = 0; first < rows; first += rowsPerWrite) {
     const std::size_t count = std::min(rowsPerWrite, rows - first);
-    std::memcpy(rowSpace.data(), &templates[first * kTransferRowSize], count * kTransferRowSize);
+    if (space.templateFirst != first || space.templateCount < count) {
+      std::memcpy(space.rows.data(), &templates[first * kTransferRowSize], count * kTransferRowSize);
+      space.templateFirst = first;
+      space.templateCount = count;
+    }
     for (std::size_t done = 0; done < count; done += kBlockRows) {
       const std::size_t block = std::min(kBlockRows, count - done);
       const std::size_t row = first + done;
       for (std::size_t i = 0; i < block; ++i)
         transfers[i] = transferValue(stresses[row + i], t.referenceAccelerationTable[row + i], gravitySquared);
-      char* const out = rowSpace.data() + done * kTransferRowSize;
+      char* const out = space.rows.data() + done * kTransferRowSize;
       formatNumberFields(transfers, block, out + kTransferField, kTransferRowSize);
       formatNumberFields(&stresses[row], block, out + kStressField, kTransferRowSize);
     }
-    if (std::fwrite(rowSpace.data(), kTransferRowSize, count, file) != count) return failureErrno();
+    if (std::fwrite(space.rows.data(), kTransferRowSize, count, file) != count) return failureErrno();
   }
   return 0;
 }
@@ -166,8 +182,8 @@ void writeLane(WriteWork& work, int lane) {
   std::vector<double> stresses(static_cast<std::size_t>(t.frequencyCount()));  // one row at a time
   const std::span<unsigned char> spare = spareChunkArea(lane);
   std::vector<char> ownRows(spare.empty() ? kRowsPerOwnWrite * kTransferRowSize : 0);
-  const std::span<char> rowSpace =
-      spare.empty() ? std::span<char>(ownRows) : std::span<char>(reinterpret_cast<char*>(spare.data()), spare.size());
+  RowSpace rowSpace{
+      spare.empty() ? std::span<char>(ownRows) : std::span<char>(reinterpret_cast<char*>(spare.data()), spare.size())};
   for (std::size_t r; (r = work.rowsTaken.fetch_add(1)) < work.byRow.rows();) {
     for (std::size_t k = work.byRow.rowStart[r]; k < work.byRow.rowStart[r + 1]; ++k) {
       const std::size_t p = work.byRow.positions[k];
