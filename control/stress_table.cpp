@@ -6,11 +6,15 @@
 
 namespace quarvel {
 
-StressTable::StressTable() : rows_(kStressRows), denseRows_(kStressRows) {
+StressTable::StressTable()
+    : nominalValues_(std::make_unique_for_overwrite<double[]>(kStressRows * Values::kNominalValueRoom)),
+      nominalRuns_(std::make_unique_for_overwrite<Run[]>(kStressRows * kNominalRunRoom)),
+      rows_(kStressRows),
+      denseRows_(kStressRows) {
   for (std::size_t i = 0; i < kStressRows; ++i) {
     rows_[i].state = static_cast<std::uint32_t>(kCellsPerRow + i);
-    denseRows_[i].runs.reserve(kStressColumns / 2 + 1);  // every other column missing: the most runs a nominal row can need
-    denseRows_[i].values.reserve(kStressColumns);
+    denseRows_[i].runs.lend(&nominalRuns_[i * kNominalRunRoom]);
+    denseRows_[i].values.lend(&nominalValues_[i * Values::kNominalValueRoom]);
   }
 }
 
@@ -18,18 +22,63 @@ void StressTable::reserveRows(std::size_t rows) {
   if (rows > rows_.size()) rows_.resize(rows);  // exactly: a vector that grows would keep up to twice as many
 }
 
-void StressTable::Values::reserve(std::size_t count) {
-  chunks_.reserve(kSmallChunks + 2);
-  while (capacity() < count) chunks_.push_back(std::make_unique_for_overwrite<double[]>(chunkSize(chunks_.size())));
+StressTable::Values::~Values() {
+  for (std::size_t chunk = lentChunks_; chunk < chunks_.size(); ++chunk) delete[] chunks_[chunk];
+}
+
+void StressTable::Values::swap(Values& other) noexcept {
+  std::swap(chunks_, other.chunks_);
+  std::swap(lentChunks_, other.lentChunks_);
+  std::swap(size_, other.size_);
+  std::swap(tail_, other.tail_);
+  std::swap(room_, other.room_);
+}
+
+void StressTable::Values::lend(double* room) {
+  assert(chunks_.empty() && "only a row without values is lent a room");
+  chunks_.reserve(kNominalChunks);
+  for (std::size_t chunk = 0; chunk < kNominalChunks; ++chunk) chunks_.push_back(room + chunkStart(chunk));
+  lentChunks_ = kNominalChunks;
 }
 
 void StressTable::Values::openRoom() {
-  if (size_ == capacity()) chunks_.push_back(std::make_unique_for_overwrite<double[]>(chunkSize(chunks_.size())));
-  const std::size_t chunkEnd =  // one past the last slot of the chunk that holds slot size_
-      size_ < kSmallTotal ? (std::size_t{16} << (std::bit_width((size_ >> 3) + 1) - 1)) - 8
-                          : size_ + kChunk - (size_ - kSmallTotal) % kChunk;
+  if (size_ == capacity()) {
+    auto chunk = std::make_unique_for_overwrite<double[]>(chunkSize(chunks_.size()));
+    chunks_.push_back(chunk.get());
+    chunk.release();  // the row's own from here on
+  }
+  const std::size_t chunk = chunkOf(size_);
   tail_ = &slot(size_);
-  room_ = chunkEnd - size_;
+  room_ = chunkStart(chunk + 1) - size_;
+}
+
+void StressTable::Values::copyOut(std::size_t first, std::size_t count, double* out) const {
+  while (count > 0) {
+    const std::size_t chunk = chunkOf(first);
+    const std::size_t offset = first - chunkStart(chunk);
+    const std::size_t taken = std::min(count, chunkSize(chunk) - offset);
+    std::copy_n(chunks_[chunk] + offset, taken, out);
+    out += taken;
+    first += taken;
+    count -= taken;
+  }
+}
+
+void StressTable::Runs::swap(Runs& other) noexcept {
+  std::swap(data_, other.data_);
+  std::swap(size_, other.size_);
+  std::swap(capacity_, other.capacity_);
+  std::swap(owned_, other.owned_);
+}
+
+void StressTable::Runs::grow() {
+  const std::size_t capacity = capacity_ == 0 ? 4 : 2 * capacity_;
+  auto block = std::make_unique_for_overwrite<Run[]>(capacity);
+  std::copy_n(data_, size_, block.get());
+  if (owned_) delete[] data_;
+  data_ = block.release();
+  capacity_ = capacity;
+  owned_ = true;
 }
 
 void StressTable::DenseRow::store(std::size_t column, double value) {
@@ -120,7 +169,7 @@ void StressTable::readRow(std::size_t row, std::span<double> columns) const {
     const Run& run = dense.runs[r];
     if (run.firstColumn >= columns.size()) break;
     const std::size_t count = std::min(dense.runLength(r), columns.size() - run.firstColumn);
-    for (std::size_t k = 0; k < count; ++k) columns[run.firstColumn + k] = dense.values[run.firstValue + k];
+    dense.values.copyOut(run.firstValue, count, &columns[run.firstColumn]);
   }
 }
 

@@ -56,21 +56,25 @@ TEST(StressTable, ConsecutiveColumnsShareOneRun) {
 }
 
 // Every row read back whole must match a plain map of the last value
-// stored per cell: nominal rows, rows that stay in the cell log, rows that
-// outgrow it, overwrites of the current column.
+// stored per cell: nominal rows, past their room for values and for runs
+// (about 4000 values in some 2400 runs each), rows that stay in the cell
+// log, rows that outgrow it, overwrites of the current column; and so must
+// the rows of the table it is moved to, as a new run's tables are.
 TEST(StressTable, RowsReadBackAsTheLastValueStoredPerCell) {
-  StressTable table;
+  StressTable filled;
   std::map<std::pair<std::size_t, std::size_t>, double> model;
   std::mt19937_64 random(7);
   const std::size_t rows[] = {0, 1, 199, 200, 201, 5000, 5001, 5002};
   std::size_t column = 0;
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < 40000; ++i) {
     if (random() % 4 == 0) column += 1 + random() % 3;  // the pass only moves on
     const std::size_t row = rows[random() % std::size(rows)];
     const double value = static_cast<double>(i) + 0.5;
-    table.store(row, column, value);
+    filled.store(row, column, value);
     model[{row, column}] = value;
   }
+  StressTable table;
+  table = std::move(filled);
   std::vector<double> expected(column + 10), read(column + 10);
   for (std::size_t row : rows) {
     std::fill(expected.begin(), expected.end(), 0.0);
