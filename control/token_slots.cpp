@@ -136,6 +136,24 @@ namespace {
 // looked for within `limit` bytes. False unless they are 1 to
 // kLongestIdentifier digits.
 bool identifierOfPairLine(const unsigned char* text, std::size_t limit, std::size_t& start, std::size_t& end) {
+#if defined(__SSE2__)
+  // Blanks and digits within the first 16 bytes, found at once: where the
+  // digits end there too, so does the identifier.
+  if (limit >= 16) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, _mm_set1_epi8(' '))));
+    const __m128i offset = _mm_sub_epi8(c, _mm_set1_epi8('0'));
+    const auto digits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset)));
+    const unsigned first = static_cast<unsigned>(std::countr_one(blanks));
+    const unsigned last = first + static_cast<unsigned>(std::countr_one(digits >> first));  // digits >> 16 is 0
+    if (last < 16) {
+      start = first;
+      end = last;
+      return end > start && end - start <= kLongestIdentifier;
+    }
+  }
+#endif
   std::size_t i = 0;
   while (i < limit && text[i] == ' ') ++i;
   start = i;
@@ -212,8 +230,16 @@ std::size_t solverPairLineLength(const unsigned char* text, FixedFieldShape shap
 }
 
 std::size_t solverSecondLineLength(const unsigned char* text, const SolverPairLine& layout) {
-  for (std::size_t i = 0; i < layout.fieldsStart; ++i)
-    if (text[i] != ' ') return 0;
+#if defined(__SSE2__)
+  if (layout.fieldsStart <= 16) {  // blanks up to the fields, in one test
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, _mm_set1_epi8(' '))));
+    const unsigned wanted = (1u << layout.fieldsStart) - 1;
+    if ((blanks & wanted) != wanted) return 0;
+  } else
+#endif
+    for (std::size_t i = 0; i < layout.fieldsStart; ++i)
+      if (text[i] != ' ') return 0;
   const FixedFieldShape shape{layout.fieldWidth, layout.mantissaDigits};
   const std::size_t length = lineLengthAfter(text, layout.fieldsStart + kPairFields * shape.width);
   return length != 0 && isPairFieldRun(text + layout.fieldsStart, shape) ? length : 0;

@@ -93,10 +93,23 @@ void rereadBufferedPair(const BufferedPair& pair, const PairRules& rules, BlockT
   assert(found && "a pair taken from the buffer is a pair read again");
 }
 
+namespace {
+
+// The identifier of a pair line, its `count` digits (1 to 10) at `digits`:
+// what integerValue() gives for them, straight for up to nine digits, which
+// cannot pass the limits of 32 bits.
+std::int32_t identifierValue(const unsigned char* digits, std::size_t count) {
+  if (count > 9) return integerValue({reinterpret_cast<const char*>(digits), count});
+  std::int32_t value = 0;
+  for (std::size_t i = 0; i < count; ++i) value = value * 10 + (digits[i] - '0');
+  return value;
+}
+
+}  // namespace
+
 void takePairStress(const unsigned char* firstLine, const unsigned char* secondLine, const SolverPairLine& layout,
                     int token, bool withMagnitude, PairStress& stress) {
-  stress.identifier = integerValue({reinterpret_cast<const char*>(firstLine) + layout.identifierStart,
-                                    static_cast<std::size_t>(layout.fieldsStart - layout.identifierStart)});
+  stress.identifier = identifierValue(firstLine + layout.identifierStart, layout.fieldsStart - layout.identifierStart);
   const std::int64_t row = stressRowOf(stress.identifier);
   stress.row = row < 0 ? RunTables::kNoRow : static_cast<std::uint32_t>(row);
   if (row < 0) return;  // not listed: nothing is stored

@@ -96,7 +96,7 @@ TEST(Tokens, FixedWidthPairLinesParseAsTheGeneralParseDoes) {
       const int width = 12 + static_cast<int>(random() % LayoutTally::kWidths);
       const int digits = 3 + static_cast<int>(random() % LayoutTally::kMantissas);
       char identifier[32];
-      std::snprintf(identifier, sizeof identifier, "%*u", 1 + static_cast<int>(random() % 14),
+      std::snprintf(identifier, sizeof identifier, "%*u", 1 + static_cast<int>(random() % 20),
                     static_cast<unsigned>(random() % (i % 5 == 0 ? 4000000000u : 100000u)));
       std::string text = identifier + fixedRealFields(random, 8, width, digits) + (i % 7 == 0 ? "\r\n" : "\n");
       if (i % 3 != 0) changeOneByte(text, random, replacements);
