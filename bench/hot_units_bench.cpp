@@ -218,14 +218,19 @@ void BM_HeaderSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_HeaderSearch);
 
-void BM_NumberField(benchmark::State& state) {
-  // Values as a run meets them: every digit and rounding direction, spread
-  // over many magnitudes, in no order a branch predictor could learn.
+// Values as a run meets them: every digit and rounding direction, spread
+// over many magnitudes, in no order a branch predictor could learn.
+std::vector<double> fieldValues() {
   std::vector<double> values(4096);
   std::mt19937_64 random(7);
   std::uniform_real_distribution<double> mantissa(1.0, 10.0);
   std::uniform_int_distribution<int> power(-12, 12);
   for (double& value : values) value = (random() & 1 ? -1.0 : 1.0) * mantissa(random) * std::pow(10.0, power(random));
+  return values;
+}
+
+void BM_NumberField(benchmark::State& state) {
+  const std::vector<double> values = fieldValues();
   char field[kNumberFieldWidth];
   std::size_t i = 0;
   for (auto _ : state) {
@@ -239,11 +244,7 @@ BENCHMARK(BM_NumberField);
 // The same values laid out as a column of rows, four at a time where the
 // processor allows, as the transfer files' writer does.
 void BM_NumberFields(benchmark::State& state) {
-  std::vector<double> values(4096);
-  std::mt19937_64 random(7);
-  std::uniform_real_distribution<double> mantissa(1.0, 10.0);
-  std::uniform_int_distribution<int> power(-12, 12);
-  for (double& value : values) value = (random() & 1 ? -1.0 : 1.0) * mantissa(random) * std::pow(10.0, power(random));
+  const std::vector<double> values = fieldValues();
   constexpr std::size_t kRow = 56;
   std::vector<char> rows(values.size() * kRow);
   std::size_t fields = 0;

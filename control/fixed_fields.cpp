@@ -18,6 +18,8 @@
 #if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
 #define QUARVEL_WIDE_FIELD_CHECKS 1
 #include <immintrin.h>
+
+#include "control/processor_features.h"
 #endif
 
 namespace quarvel {
@@ -200,10 +202,7 @@ template <std::size_t kCount>
 }
 
 bool wideChecksWanted = true;  // the tests may turn them off
-const bool wideChecksRun = [] {
-  __builtin_cpu_init();  // may run before the library's own set-up has
-  return __builtin_cpu_supports("avx2") != 0;
-}();
+const bool wideChecksRun = processorHasAvx2();
 
 #endif
 

@@ -18,6 +18,8 @@
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define QUARVEL_WIDE_NUMBER_FIELDS 1
 #include <immintrin.h>
+
+#include "control/processor_features.h"
 #endif
 
 namespace quarvel {
@@ -271,10 +273,7 @@ namespace {
 }
 
 bool wideFieldsWanted = true;  // the tests may turn them off
-const bool wideFieldsRun = [] {
-  __builtin_cpu_init();  // may run before the library's own set-up has
-  return __builtin_cpu_supports("avx2") != 0;
-}();
+const bool wideFieldsRun = processorHasAvx2();
 
 #endif
 
