@@ -220,8 +220,9 @@ BENCHMARK(BM_HeaderSearch);
 
 // Values as a run meets them: every digit and rounding direction, spread
 // over many magnitudes, in no order a branch predictor could learn.
+constexpr std::size_t kFieldValues = 4096;  // a power of two: the benchmark's index wraps by a mask
 std::vector<double> fieldValues() {
-  std::vector<double> values(4096);
+  std::vector<double> values(kFieldValues);
   std::mt19937_64 random(7);
   std::uniform_real_distribution<double> mantissa(1.0, 10.0);
   std::uniform_int_distribution<int> power(-12, 12);
@@ -234,7 +235,7 @@ void BM_NumberField(benchmark::State& state) {
   char field[kNumberFieldWidth];
   std::size_t i = 0;
   for (auto _ : state) {
-    formatNumberField(values[i++ % values.size()], field);
+    formatNumberField(values[i++ % kFieldValues], field);
     benchmark::DoNotOptimize(field);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(i));
