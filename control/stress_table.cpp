@@ -48,7 +48,7 @@ void StressTable::Values::openRoom() {
     chunk.release();  // the row's own from here on
   }
   const std::size_t chunk = chunkOf(size_);
-  tail_ = &slot(size_);
+  tail_ = chunks_[chunk] + (size_ - chunkStart(chunk));
   room_ = chunkStart(chunk + 1) - size_;
 }
 

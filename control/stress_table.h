@@ -82,8 +82,10 @@ class StressTable {
 
     void lend(double* room);  // kNominalValueRoom values, for a row that has none yet
     std::size_t size() const { return size_; }
-    double& operator[](std::size_t i) { return slot(i); }
-    const double& operator[](std::size_t i) const { return const_cast<Values*>(this)->slot(i); }
+    const double& operator[](std::size_t i) const {
+      const std::size_t chunk = chunkOf(i);
+      return chunks_[chunk][i - chunkStart(chunk)];
+    }
     void push_back(double value) {
       if (room_ == 0) openRoom();
       *tail_++ = value;
@@ -103,10 +105,6 @@ class StressTable {
     static std::size_t chunkOf(std::size_t i) {
       return i < kSmallTotal ? static_cast<std::size_t>(std::bit_width((i >> 3) + 1)) - 1  // 8 << chunk values before
                              : kSmallChunks + (i - kSmallTotal) / kChunk;
-    }
-    double& slot(std::size_t i) {
-      const std::size_t chunk = chunkOf(i);
-      return chunks_[chunk][i - chunkStart(chunk)];
     }
     std::size_t capacity() const { return chunkStart(chunks_.size()); }
     std::vector<double*> chunks_;
