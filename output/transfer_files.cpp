@@ -72,11 +72,12 @@ std::vector<char> sharedRowTemplates() {
 // so the rows of the templates that the space holds stay there from one
 // file to the next, and only the transfer values and stresses are laid out
 // again: where a file's rows fit the space, the templates are laid out once
-// for all the files of the lane.
+// for all the files of the lane. (Every file of a run has as many rows, so
+// the write that starts at a row always takes as many of them.)
 struct RowSpace {
+  static constexpr std::size_t kNoTemplates = static_cast<std::size_t>(-1);
   std::span<char> rows;
-  std::size_t templateFirst = 0;  // the template rows templateFirst onwards, templateCount of them, stand in `rows`
-  std::size_t templateCount = 0;
+  std::size_t templatesFrom = kNoTemplates;  // the template rows of the write that starts there stand in `rows`
 };
 
 // Writes the rows of list position p, reading its stresses into
@@ -95,10 +96,9 @@ int writeRows(std::FILE* file, std::size_t position, const std::vector<char>& te
   double transfers[kBlockRows];
   for (std::size_t first = 0; first < rows; first += rowsPerWrite) {
     const std::size_t count = std::min(rowsPerWrite, rows - first);
-    if (space.templateFirst != first || space.templateCount < count) {
+    if (space.templatesFrom != first) {
       std::memcpy(space.rows.data(), &templates[first * kTransferRowSize], count * kTransferRowSize);
-      space.templateFirst = first;
-      space.templateCount = count;
+      space.templatesFrom = first;
     }
     for (std::size_t done = 0; done < count; done += kBlockRows) {
       const std::size_t block = std::min(kBlockRows, count - done);
